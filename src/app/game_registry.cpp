@@ -1,0 +1,24 @@
+// The one table of everything a scene file may name.
+#include "engine/registry.h"
+
+namespace nh::game {
+void registerPlayer(Registry& r);
+void registerChapter(Registry& r);
+void registerAtmosphere(Registry& r);
+}  // namespace nh::game
+
+namespace nh {
+
+const Registry& gameRegistry() {
+  static const Registry registry = [] {
+    Registry r;
+    registerRuntimeComponents(r);
+    game::registerPlayer(r);
+    game::registerChapter(r);
+    game::registerAtmosphere(r);
+    return r;
+  }();
+  return registry;
+}
+
+}  // namespace nh

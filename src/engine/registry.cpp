@@ -1,0 +1,33 @@
+#include "engine/registry.h"
+
+#include "platform/behaviour.h"
+#include "platform/components.h"
+
+namespace nh {
+
+std::unique_ptr<Component> Registry::create(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it == entries_.end() ? nullptr : it->second.make();
+}
+
+bool Registry::isBehaviour(std::string_view name) const {
+  auto it = entries_.find(name);
+  return it != entries_.end() && it->second.kind == Kind::Behaviour;
+}
+
+std::vector<std::string> Registry::names() const {
+  std::vector<std::string> out;
+  for (auto& [name, entry] : entries_) out.push_back(name);
+  return out;
+}
+
+void registerRuntimeComponents(Registry& r) {
+  r.add<Camera>();
+  r.add<Light>();
+  r.add<MeshRenderer>();
+  r.add<TextLabel>();
+  r.add<Animator>();
+  r.add<AudioSource>();
+}
+
+}  // namespace nh

@@ -1,0 +1,40 @@
+#pragma once
+// Maps the names used by scene files ("Light", "start", "PICKUP7") to component classes.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.h"
+
+namespace nh {
+
+class Registry {
+ public:
+  using Factory = std::unique_ptr<Component> (*)();
+  enum class Kind { Component, Behaviour };
+
+  template <class T>
+  void add() {
+    constexpr Kind kind = std::is_base_of_v<Behaviour, T> ? Kind::Behaviour : Kind::Component;
+    entries_[T::kTypeName] = {[]() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
+                              kind};
+  }
+  // A new default component of that name, or null when the name is unknown.
+  std::unique_ptr<Component> create(std::string_view name) const;
+  bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
+  bool isBehaviour(std::string_view name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  struct Entry { Factory make; Kind kind; };
+  std::map<std::string, Entry, std::less<>> entries_;
+};
+
+// The components of the runtime and every behaviour of the game.
+const Registry& gameRegistry();
+// The runtime's own components (lights, renderers, colliders, UI, ...).
+void registerRuntimeComponents(Registry& r);
+
+}  // namespace nh

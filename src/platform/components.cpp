@@ -1,0 +1,72 @@
+#include "platform/components.h"
+
+#include "platform/scene.h"
+
+namespace nh {
+
+void Light::setIntensity(float value) {
+  if (value == intensity_) return;
+  intensity_ = value;
+  if (scene().tracing() && scene().services().trace->wantsContinuous())
+    scene().trace("intensity", &gameObject(), {{"value", static_cast<double>(value)}});
+}
+
+glm::vec4 MeshRenderer::getColor(std::string_view property) const {
+  auto it = material.colors.find(property);
+  return it != material.colors.end() ? it->second : material.color;
+}
+
+void MeshRenderer::setColor(std::string_view property, const glm::vec4& value) {
+  material.colors.insert_or_assign(std::string(property), value);
+}
+
+void TextLabel::setText(std::string text) {
+  if (text == text_) return;
+  text_ = std::move(text);
+  scene().trace("text", &gameObject(), {{"value", text_}});
+}
+
+bool Animator::getBool(std::string_view flag) const {
+  auto it = flags_.find(flag);
+  return it != flags_.end() && it->second;
+}
+
+void Animator::setBool(std::string_view flag, bool value) {
+  auto it = flags_.find(flag);
+  if (it != flags_.end() && it->second == value) return;
+  if (it == flags_.end() && !value) {
+    flags_.emplace(std::string(flag), false);
+    return;  // an unset flag already reads false
+  }
+  flags_.insert_or_assign(std::string(flag), value);
+  scene().trace("animator", &gameObject(), {{"flag", std::string(flag)}, {"value", value}});
+}
+
+void AudioSource::onAttached() {
+  if (playOnAwake && gameObject().activeInHierarchy()) play();
+}
+
+void AudioSource::request(Request r) {
+  // Without an audio backend nobody drains the queue; keep only the newest requests.
+  if (requests_.size() >= 64) requests_.erase(requests_.begin());
+  requests_.push_back(std::move(r));
+}
+
+void AudioSource::play() {
+  playing_ = true;
+  request({clip, false});
+  scene().trace("sound", &gameObject(), {{"clip", clip}, {"oneShot", false}});
+}
+
+void AudioSource::playOneShot(const std::string& shot) {
+  request({shot, true});
+  scene().trace("sound", &gameObject(), {{"clip", shot}, {"oneShot", true}});
+}
+
+void AudioSource::stop() {
+  if (!playing_) return;
+  playing_ = false;
+  request({"", false});
+}
+
+}  // namespace nh

@@ -1,0 +1,123 @@
+#pragma once
+// Components that need no backend to hold their state. The renderer, audio and animation
+// backends read them; every switch a behaviour makes is traced.
+#include <map>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "platform/fields.h"
+#include "platform/object.h"
+
+namespace nh {
+
+class Camera final : public Component {
+  NH_COMPONENT(Camera, "camera")
+ public:
+  float depth = 0;
+  float fieldOfView = 60;  // vertical, degrees
+  float nearClip = 0.05f;
+  float farClip = 100;
+  void fields(FieldVisitor& v) override {
+    v("depth", depth)("fieldOfView", fieldOfView)("near", nearClip)("far", farClip);
+  }
+};
+
+class Light final : public Component {
+  NH_COMPONENT(Light, "light")
+ public:
+  std::string type = "point";  // "spot", "point", "directional"
+  glm::vec4 color{1, 1, 1, 1};
+  float range = 10;
+  float spotAngle = 30;  // full cone, degrees
+  float intensity() const { return intensity_; }
+  void setIntensity(float value);
+  void fields(FieldVisitor& v) override {
+    v("type", type)("color", color)("intensity", intensity_)("range", range)("spotAngle", spotAngle);
+  }
+
+ private:
+  float intensity_ = 1;
+};
+
+// A material instance: a base colour, an optional texture, emission and named colours.
+struct Material {
+  glm::vec4 color{1, 1, 1, 1};
+  glm::vec4 emission{0, 0, 0, 1};
+  std::string texture;
+  std::map<std::string, glm::vec4, std::less<>> colors;  // "_TintColor", ...
+};
+
+class MeshRenderer final : public Component {
+  NH_COMPONENT(MeshRenderer, "renderer")
+ public:
+  std::string mesh = "box";  // a primitive ("box", "plane", "cylinder", "sphere", "capsule") or a model file
+  Material material;
+  glm::vec4 getColor(std::string_view property) const;
+  void setColor(std::string_view property, const glm::vec4& value);
+  void fields(FieldVisitor& v) override {
+    v("mesh", mesh)("color", material.color)("emission", material.emission)("texture",
+                                                                            material.texture);
+  }
+};
+
+class TextLabel final : public Component {
+  NH_COMPONENT(TextLabel, "text")
+ public:
+  const std::string& text() const { return text_; }
+  void setText(std::string text);
+  float fontSize = 32;
+  glm::vec4 color{1, 1, 1, 1};
+  void fields(FieldVisitor& v) override { v("text", text_)("fontSize", fontSize)("color", color); }
+
+ private:
+  std::string text_;
+};
+
+// Boolean flags of an animation controller. The states, transitions and tracks that the
+// flags drive come with the animation backend.
+class Animator : public Component {
+  NH_COMPONENT(Animator, "animator")
+ public:
+  bool getBool(std::string_view flag) const;
+  void setBool(std::string_view flag, bool value);
+  const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
+  void fields(FieldVisitor& v) override { v("controller", controller); }
+  std::string controller;  // name of the controller data, if any
+
+ private:
+  std::map<std::string, bool, std::less<>> flags_;
+};
+
+class AudioSource final : public Component {
+  NH_COMPONENT(AudioSource, "audio")
+ public:
+  std::string clip;
+  bool loop = false;
+  bool playOnAwake = false;
+  float volume = 1;
+  bool spatial = true;
+  void play();
+  void playOneShot(const std::string& clip);
+  void stop();
+  bool isPlaying() const { return playing_; }
+  void fields(FieldVisitor& v) override {
+    v("clip", clip)("loop", loop)("playOnAwake", playOnAwake)("volume", volume)("spatial", spatial);
+  }
+
+  // What was asked of the source; the audio backend drains it.
+  struct Request { std::string clip; bool oneShot; };
+  std::vector<Request>& requests() { return requests_; }
+  void setPlaying(bool playing) { playing_ = playing; }
+
+ protected:
+  void onAttached() override;
+
+ private:
+  void request(Request r);
+  std::vector<Request> requests_;
+  bool playing_ = false;
+};
+
+}  // namespace nh

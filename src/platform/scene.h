@@ -1,0 +1,135 @@
+#pragma once
+// A loaded scene: its objects, their behaviours, their timed sequences and the services
+// the behaviours reach through it.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/behaviour.h"
+#include "platform/object.h"
+#include "platform/services.h"
+
+namespace nh {
+
+class Scheduler;
+class Physics;
+class Navigation;
+
+// An engine part that lives with a scene (physics world, navigation, animation, audio).
+// It hears about components as they come and go and acts at fixed points of the frame.
+class SceneSystem {
+ public:
+  virtual ~SceneSystem() = default;
+  virtual void componentAdded(Component& c) {}
+  virtual void componentRemoved(Component& c) {}
+  virtual void physicsStep(float dt) {}    // frame step 2: trigger events are sent from here
+  virtual void afterLateFrame(float dt) {} // after late frame events: animation, agents
+};
+
+class Scene {
+ public:
+  Scene(std::string name, Services& services);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Services& services() const { return *services_; }
+  const Clock& clock() const { return services_->clock; }
+  Random& random() const { return services_->random; }
+
+  // --- Objects
+  GameObject& createObject(std::string name, GameObject* parent = nullptr);
+  // Active objects only; the first in scene order.
+  GameObject* find(std::string_view name) const;
+  GameObject* findWithTag(std::string_view tag) const;
+  std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // An object by a path of names from the root, active or not ("House/Kitchen/Drawer").
+  GameObject* findPath(std::string_view path) const;
+  const std::vector<GameObject*>& roots() const { return roots_; }
+  // All objects in scene order (depth first), including inactive ones.
+  std::vector<GameObject*> allObjects() const;
+
+  // A copy of `original` and everything below it, placed under `parent` (or at the root).
+  // References inside the copied tree point into the copy.
+  GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+  GameObject& instantiate(const GameObject& original, const glm::vec3& position,
+                          const glm::quat& rotation, GameObject* parent = nullptr);
+  // Takes effect at the end of this frame, or of the first frame `delay` scaled seconds on.
+  void destroy(GameObject* object, float delay = 0.0f);
+  void destroy(const Ref<GameObject>& object, float delay = 0.0f) { destroy(object.get(), delay); }
+
+  // --- Game services
+  void loadScene(std::string name);  // after this frame; the time scale survives
+  void quit();
+  void log(std::string_view line);
+  float timeScale() const { return services_->timeScale; }
+  void setTimeScale(float scale);
+  int qualityLevel() const { return services_->qualityLevel; }
+  void setQualityLevel(int level);
+  bool isAndroid() const { return services_->android; }
+  Input& input() const { return deref(services_->input); }
+  Store& store() const { return deref(services_->store); }
+  AdService& ads() const { return deref(services_->ads); }
+  Physics& physics() const { return deref(physics_); }
+  Navigation& navigation() const { return deref(navigation_); }
+
+  // --- Tracing of discrete changes
+  bool tracing() const { return services_->trace != nullptr && !quiet_; }
+  void trace(std::string_view ev, const GameObject* object,
+             std::initializer_list<TraceField> fields = {}) const {
+    if (services_->trace && !quiet_) services_->trace->event(ev, object, fields);
+  }
+  // While a loader builds the scene its settings are not changes of the game.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+
+  // --- Engine side
+  Scheduler& scheduler() { return *scheduler_; }
+  void addSystem(std::unique_ptr<SceneSystem> system);
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    return nullptr;
+  }
+  void setPhysics(Physics* p) { physics_ = p; }
+  void setNavigation(Navigation* n) { navigation_ = n; }
+
+  // One frame of the runtime contract, steps 2 to 7 (input is applied by the caller).
+  void frame(float realDelta);
+  // Runs one event handler: a step on a gone reference ends it, anything else propagates.
+  template <class F>
+  static void guarded(F&& f) {
+    try { f(); } catch (const GoneReference&) {}
+  }
+
+  // Called by objects and components.
+  void componentAttached(Component& c);
+  void activeChanged(GameObject& object, bool wasActiveInHierarchy);
+
+ private:
+  friend class GameObject;
+  void runStarts();
+  void endOfFrame();
+  void removeNow(GameObject* object);
+  void collectBehaviours(GameObject& object, std::vector<Behaviour*>& out) const;
+
+  std::string name_;
+  Services* services_;
+  std::unique_ptr<Scheduler> scheduler_;
+  std::vector<std::unique_ptr<GameObject>> owned_;
+  std::vector<GameObject*> roots_;
+  std::vector<Behaviour*> behaviours_;  // in scene order; rebuilt when objects change
+  bool behavioursDirty_ = true;
+  bool firstFrame_ = true;
+  bool quiet_ = false;
+  std::vector<GameObject*> destroyNow_;
+  struct Delayed { double due; Ref<GameObject> object; };
+  std::vector<Delayed> destroyLater_;
+  std::vector<std::unique_ptr<SceneSystem>> systems_;
+  Physics* physics_ = nullptr;
+  Navigation* navigation_ = nullptr;
+};
+
+}  // namespace nh

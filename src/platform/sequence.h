@@ -1,0 +1,71 @@
+#pragma once
+// Timed sequences: coroutines that read as their timelines.
+//
+//   Sequence start::waitforseconds(float waitTime) {
+//     co_await wait(waitTime);
+//     cat->setActive(true);
+//   }
+//   ...
+//   run(waitforseconds(6));
+//
+// A sequence runs at once up to its first wait. A wait of w scaled seconds started at
+// scaled time t ends in the first frame whose scaled time is >= t + w (a wait never ends
+// in the frame that started it). A step on a gone reference ends just that sequence.
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+namespace nh {
+
+class Behaviour;
+class Scheduler;
+
+class Sequence {
+ public:
+  struct promise_type {
+    Behaviour* owner = nullptr;
+    Scheduler* scheduler = nullptr;
+    promise_type* prevOfOwner = nullptr;  // the owner's list of running sequences
+    promise_type* nextOfOwner = nullptr;
+    std::uint32_t slot = 0;               // the scheduler's slot while it waits
+    bool killed = false;                  // ended while it was running; destroy on suspend
+    std::exception_ptr error;             // a real bug, rethrown by the scheduler
+
+    Sequence get_return_object() {
+      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept;
+
+    // Frames come from a size-class pool: starting a sequence allocates nothing after warm-up.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Sequence(Sequence&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  ~Sequence() { if (h_) h_.destroy(); }  // never started
+
+  Handle release() { Handle h = h_; h_ = nullptr; return h; }
+
+ private:
+  explicit Sequence(Handle h) : h_(h) {}
+  Handle h_;
+};
+
+// `co_await wait(seconds)` inside a sequence: a wait in scaled game time.
+struct Wait {
+  double seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const;
+  void await_resume() const noexcept {}
+};
+
+inline Wait wait(double seconds) { return Wait{seconds}; }
+
+}  // namespace nh
