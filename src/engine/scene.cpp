@@ -76,6 +76,9 @@ class RemapVisitor final : public FieldVisitor {
   void visit(const char*, glm::vec3&, FieldUse) override {}
   void visit(const char*, glm::vec4&, FieldUse) override {}
   void visit(const char*, std::vector<std::string>&, FieldUse) override {}
+  void visit(const char*, std::vector<Binding>& list, FieldUse) override {
+    for (Binding& b : list) remap(b.target);
+  }
   void visit(const char*, RefBase& r, const RefKind&, FieldUse) override { remap(r); }
   void visit(const char*, std::vector<RefBase*>& list, const RefKind&, FieldUse,
              void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {
@@ -284,6 +287,33 @@ void Scene::endOfFrame() {
   };
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(), isDoomed), owned_.end());
   behavioursDirty_ = true;
+}
+
+}  // namespace nh
+
+namespace nh {
+
+bool Scene::invoke(GameObject& target, std::string_view behaviour, std::string_view operation,
+                   const OperationArg& arg) {
+  if (!target.activeInHierarchy()) return false;
+  struct Finder final : Operations {
+    std::string_view want;
+    std::function<void(const OperationArg&)> found;
+    void add(const char* name, const char*, std::function<void(const OperationArg&)> call) override {
+      if (!found && want == name) found = std::move(call);
+    }
+  };
+  for (auto& c : target.components_) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b || behaviour != b->typeName()) continue;
+    Finder finder;
+    finder.want = operation;
+    b->operations(finder);
+    if (!finder.found) return false;
+    guarded([&] { finder.found(arg); });
+    return true;
+  }
+  return false;
 }
 
 }  // namespace nh

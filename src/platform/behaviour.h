@@ -1,6 +1,9 @@
 #pragma once
 // Game logic attached to a scene object.
+#include <functional>
 #include <memory>
+#include <string>
+#include <variant>
 
 #include "platform/fields.h"
 #include "platform/object.h"
@@ -10,6 +13,49 @@ namespace nh {
 
 class Collider;
 struct Clock;
+
+// The argument of a public operation called by a button, a toggle or a script.
+using OperationArg = std::variant<std::monostate, bool, int, float, std::string>;
+
+// The public operations of a behaviour, declared once: buttons, toggles and `sim` scripts
+// call them by name.
+//   void operations(Operations& o) override { o("play", &PICKUP::play); }
+class Operations {
+ public:
+  virtual ~Operations() = default;
+  // `parameter` is "", "bool", "int", "float" or "string".
+  virtual void add(const char* name, const char* parameter,
+                   std::function<void(const OperationArg&)> call) = 0;
+
+  template <class B>
+  Operations& operator()(const char* name, void (B::*op)(), B* self) {
+    add(name, "", [self, op](const OperationArg&) { (self->*op)(); });
+    return *this;
+  }
+  template <class B, class A>
+  Operations& operator()(const char* name, void (B::*op)(A), B* self) {
+    add(name, parameterName<A>(), [self, op](const OperationArg& a) { (self->*op)(argAs<A>(a)); });
+    return *this;
+  }
+
+ private:
+  template <class A>
+  static const char* parameterName() {
+    if constexpr (std::is_same_v<A, bool>) return "bool";
+    else if constexpr (std::is_same_v<A, int>) return "int";
+    else if constexpr (std::is_same_v<A, float>) return "float";
+    else return "string";
+  }
+  template <class A>
+  static A argAs(const OperationArg& a) {
+    using T = std::decay_t<A>;
+    if (auto* v = std::get_if<T>(&a)) return *v;
+    if constexpr (std::is_same_v<T, float>) {
+      if (auto* i = std::get_if<int>(&a)) return static_cast<float>(*i);
+    }
+    return T{};
+  }
+};
 
 class Behaviour : public Component {
  public:
@@ -26,6 +72,8 @@ class Behaviour : public Component {
   virtual void onLateFrame() {}
   virtual void onTriggerEnter(Collider& other) {}
   virtual void onTriggerExit(Collider& other) {}
+  // Public operations, by name; see Operations.
+  virtual void operations(Operations& ops) {}
 
   // Starts a timed sequence owned by this behaviour; it runs at once to its first wait.
   // Disabling this behaviour does not stop it; deactivating or destroying its object does.

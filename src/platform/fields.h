@@ -38,6 +38,15 @@ const RefKind& refKindOf() {
   return kind;
 }
 
+// A click or value-changed binding of a UI element: call `operation` of the behaviour of
+// type `behaviour` on `target`, with `argument` when the operation takes one.
+struct Binding {
+  RefBase target;  // a GameObject
+  std::string behaviour;
+  std::string operation;
+  std::string argument;  // "" for none; otherwise parsed for the operation's parameter type
+};
+
 // How a field may be set.
 enum class FieldUse {
   Setting,   // set by the scene file, shown in dumps
@@ -61,6 +70,7 @@ class FieldVisitor {
                      FieldUse use, void (*resize)(void* vec, std::size_t n, std::vector<RefBase*>&),
                      void* vec) = 0;
   virtual void visit(const char* name, std::vector<std::string>& v, FieldUse use) = 0;
+  virtual void visit(const char* name, std::vector<Binding>& v, FieldUse use) = 0;
 
   // Plain values and references; references default to Required, values to Setting.
   template <class T>

@@ -1,22 +1,115 @@
 #pragma once
-// What behaviours see of physics: colliders, bodies and queries.
+// What behaviours see of physics: colliders, bodies and queries. The Bullet backend
+// (engine/physics) gives every collider a shape in the scene's world.
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include <glm/vec3.hpp>
 
+#include "platform/fields.h"
 #include "platform/object.h"
 
 namespace nh {
 
-// A collider on a scene object. The physics backend gives it a shape in the world.
+// A collider on a scene object. Disabling it removes it from every query and trigger at once.
 class Collider : public Component {
  public:
   const char* traceKind() const override { return "collider"; }
   bool isTrigger = false;
+  glm::vec3 center{0.0f};  // offset from the object's origin, in its own axes
+
+ protected:
+  void onEnabledChanged() override;
 };
 
-// Queries on the scene's physics world.
+class BoxCollider final : public Collider {
+  NH_COMPONENT(BoxCollider, "collider")
+ public:
+  glm::vec3 size{1.0f};
+  void fields(FieldVisitor& v) override {
+    v("isTrigger", isTrigger)("center", center)("size", size);
+  }
+};
+
+class SphereCollider final : public Collider {
+  NH_COMPONENT(SphereCollider, "collider")
+ public:
+  float radius = 0.5f;
+  void fields(FieldVisitor& v) override {
+    v("isTrigger", isTrigger)("center", center)("radius", radius);
+  }
+};
+
+class CapsuleCollider final : public Collider {
+  NH_COMPONENT(CapsuleCollider, "collider")
+ public:
+  float radius = 0.5f;
+  float height = 2.0f;  // end to end, caps included
+  int direction = 1;    // 0 x, 1 y, 2 z
+  void fields(FieldVisitor& v) override {
+    v("isTrigger", isTrigger)("center", center)("radius", radius)("height", height)(
+        "direction", direction);
+  }
+};
+
+// A collider made from triangles: a named primitive or model, or the static walls of a
+// scene baked into one mesh.
+class MeshCollider final : public Collider {
+  NH_COMPONENT(MeshCollider, "collider")
+ public:
+  std::string mesh = "box";
+  std::vector<glm::vec3> vertices;     // when set, used instead of `mesh`
+  std::vector<std::uint32_t> indices;
+  void fields(FieldVisitor& v) override { v("isTrigger", isTrigger)("mesh", mesh); }
+};
+
+class RigidBody final : public Component {
+  NH_COMPONENT(RigidBody, "rigidbody")
+ public:
+  float mass = 1.0f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  bool freezeRotation = true;  // the player's body never tips over
+  glm::vec3 velocity() const;
+  void setVelocity(const glm::vec3& v);
+  void fields(FieldVisitor& v) override {
+    v("mass", mass)("useGravity", useGravity)("isKinematic", isKinematic)("freezeRotation",
+                                                                         freezeRotation);
+  }
+
+  // Set by the backend.
+  struct Backend {
+    virtual ~Backend() = default;
+    virtual glm::vec3 velocity(const RigidBody& body) const = 0;
+    virtual void setVelocity(RigidBody& body, const glm::vec3& v) = 0;
+  };
+  Backend* backend = nullptr;
+  glm::vec3 pendingVelocity{0.0f};  // kept until a backend takes the body
+};
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  glm::vec3 point{0.0f};
+  glm::vec3 normal{0.0f};
+  float distance = 0;
+};
+
+inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
+
+// Queries on the scene's physics world. Triggers do not count in queries unless asked for.
 class Physics {
  public:
   virtual ~Physics() = default;
+  // The nearest collider hit along the ray within `maxDistance`, on a layer in `layerMask`.
+  virtual bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                       std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false) = 0;
+  // Whether any collider on a layer in `layerMask` overlaps the sphere.
+  virtual bool checkSphere(const glm::vec3& center, float radius, std::uint32_t layerMask,
+                           bool hitTriggers = false) = 0;
+  virtual std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
+                                               std::uint32_t layerMask,
+                                               bool hitTriggers = false) = 0;
 };
 
 }  // namespace nh

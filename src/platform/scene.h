@@ -104,6 +104,12 @@ class Scene {
     try { f(); } catch (const GoneReference&) {}
   }
 
+  // Calls a public operation of the first behaviour named `behaviour` on `target`, as a
+  // button would: it reaches disabled behaviours, but not those on inactive objects.
+  // Returns false when there is no such behaviour or operation, or the object is inactive.
+  bool invoke(GameObject& target, std::string_view behaviour, std::string_view operation,
+              const OperationArg& arg = {});
+
   // Called by objects and components.
   void componentAttached(Component& c);
   void activeChanged(GameObject& object, bool wasActiveInHierarchy);
