@@ -25,6 +25,7 @@ class SceneSystem {
   virtual void componentRemoved(Component& c) {}
   virtual void physicsStep(float dt) {}    // frame step 2: trigger events are sent from here
   virtual void afterLateFrame(float dt) {} // after late frame events: animation, agents
+  virtual void sceneReady() {}             // the scene is fully built (bake the navmesh here)
 };
 
 class Scene {
@@ -92,6 +93,10 @@ class Scene {
     for (auto& s : systems_)
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
+  }
+  // Tells every system the scene is built; called once by installBackends.
+  void sceneReady() {
+    for (auto& s : systems_) s->sceneReady();
   }
   void setPhysics(Physics* p) { physics_ = p; }
   void setNavigation(Navigation* n) { navigation_ = n; }

@@ -1,0 +1,14 @@
+#pragma once
+// Puts the engine's backends (physics, navigation, animation, audio, ...) on a scene.
+// Every way of running a scene (window, sim, tests) calls this once the scene is built.
+#include "platform/scene.h"
+
+namespace nh {
+
+struct BackendOptions {
+  bool headless = true;  // no window: no renderer, silent audio
+};
+
+void installBackends(Scene& scene, const BackendOptions& options = {});
+
+}  // namespace nh
