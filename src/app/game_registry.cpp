@@ -5,6 +5,7 @@ namespace nh::game {
 void registerPlayer(Registry& r);
 void registerChapter(Registry& r);
 void registerAtmosphere(Registry& r);
+void registerInteraction(Registry& r);
 }  // namespace nh::game
 
 namespace nh {
@@ -16,6 +17,7 @@ const Registry& gameRegistry() {
     game::registerPlayer(r);
     game::registerChapter(r);
     game::registerAtmosphere(r);
+    game::registerInteraction(r);
     return r;
   }();
   return registry;
