@@ -28,6 +28,7 @@ void registerRuntimeComponents(Registry& r) {
   r.add<TextLabel>();
   r.add<Animator>();
   r.add<AudioSource>();
+  r.add<ParticleSystem>();
 }
 
 }  // namespace nh

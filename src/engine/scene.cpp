@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/scheduler.h"
+#include "platform/components.h"
 
 namespace nh {
 
@@ -51,6 +52,12 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   for (GameObject* o : allObjects())
     if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
   return out;
+}
+
+GameObject* Scene::mainCamera() const {
+  for (GameObject* o : allObjects())
+    if (o->tag() == "MainCamera" && o->activeInHierarchy() && o->getComponent<Camera>()) return o;
+  return nullptr;
 }
 
 GameObject* Scene::findPath(std::string_view path) const {

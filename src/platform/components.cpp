@@ -69,4 +69,20 @@ void AudioSource::stop() {
   request({"", false});
 }
 
+void ParticleSystem::onAttached() {
+  if (playOnAwake && gameObject().activeInHierarchy()) play();
+}
+
+void ParticleSystem::play() {
+  if (playing_) return;
+  playing_ = true;
+  scene().trace("particles", &gameObject(), {{"playing", true}});
+}
+
+void ParticleSystem::stop() {
+  if (!playing_) return;
+  playing_ = false;
+  scene().trace("particles", &gameObject(), {{"playing", false}});
+}
+
 }  // namespace nh

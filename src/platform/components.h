@@ -2,6 +2,7 @@
 // Components that need no backend to hold their state. The renderer, audio and animation
 // backends read them; every switch a behaviour makes is traced.
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,19 +76,27 @@ class TextLabel final : public Component {
   std::string text_;
 };
 
+struct AnimatorController;
+
 // Boolean flags of an animation controller. The states, transitions and tracks that the
-// flags drive come with the animation backend.
+// flags drive are the controller data (platform/animation.h), played by the animation backend.
 class Animator : public Component {
   NH_COMPONENT(Animator, "animator")
  public:
   bool getBool(std::string_view flag) const;
   void setBool(std::string_view flag, bool value);
   const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
-  void fields(FieldVisitor& v) override { v("controller", controller); }
+  void fields(FieldVisitor& v) override { v("controller", controller).state("state", state_); }
   std::string controller;  // name of the controller data, if any
+  // The controller from the scene file; without one the flags drive nothing.
+  std::shared_ptr<const AnimatorController> controllerData;
+  // The state the backend is playing; "" until its first frame.
+  const std::string& state() const { return state_; }
+  void setState(std::string_view state) { state_ = state; }
 
  private:
   std::map<std::string, bool, std::less<>> flags_;
+  std::string state_;
 };
 
 class AudioSource final : public Component {
@@ -117,6 +126,33 @@ class AudioSource final : public Component {
  private:
   void request(Request r);
   std::vector<Request> requests_;
+  bool playing_ = false;
+};
+
+// Particles such as dust in a torch beam; the renderer emits and draws them while playing.
+class ParticleSystem final : public Component {
+  NH_COMPONENT(ParticleSystem, "particles")
+ public:
+  float rate = 20;          // particles per second
+  float lifetime = 2;       // seconds
+  float speed = 0.05f;      // units per second, in random directions
+  float size = 0.02f;
+  float radius = 0.5f;      // particles are born inside this sphere around the object
+  glm::vec4 color{1, 1, 1, 0.3f};
+  bool playOnAwake = false;
+  // Switching is traced as "particles" with "playing".
+  void play();
+  void stop();
+  bool isPlaying() const { return playing_; }
+  void fields(FieldVisitor& v) override {
+    v("rate", rate)("lifetime", lifetime)("speed", speed)("size", size)("radius", radius)(
+        "color", color)("playOnAwake", playOnAwake);
+  }
+
+ protected:
+  void onAttached() override;
+
+ private:
   bool playing_ = false;
 };
 

@@ -46,6 +46,8 @@ class Scene {
   GameObject* find(std::string_view name) const;
   GameObject* findWithTag(std::string_view tag) const;
   std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+  // The first active object tagged "MainCamera" that carries a camera; null if none.
+  GameObject* mainCamera() const;
   // An object by a path of names from the root, active or not ("House/Kitchen/Drawer").
   GameObject* findPath(std::string_view path) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
