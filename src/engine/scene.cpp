@@ -35,29 +35,39 @@ std::vector<GameObject*> Scene::allObjects() const {
   return out;
 }
 
-GameObject* Scene::find(std::string_view name) const {
-  for (GameObject* o : allObjects())
-    if (o->name() == name && o->activeInHierarchy()) return o;
+namespace {
+
+// Depth-first walk in scene order that stops when `f` returns true.
+template <class F>
+GameObject* firstInOrder(const std::vector<GameObject*>& roots, F&& f) {
+  for (GameObject* r : roots) {
+    if (f(r)) return r;
+    if (GameObject* found = firstInOrder(r->children(), f)) return found;
+  }
   return nullptr;
 }
 
+}  // namespace
+
+GameObject* Scene::find(std::string_view name) const {
+  return firstInOrder(roots_, [&](GameObject* o) {
+    return o->name() == name && o->activeInHierarchy();
+  });
+}
+
 GameObject* Scene::findWithTag(std::string_view tag) const {
-  for (GameObject* o : allObjects())
-    if (o->tag() == tag && o->activeInHierarchy()) return o;
-  return nullptr;
+  return firstInOrder(roots_, [&](GameObject* o) {
+    return o->tag() == tag && o->activeInHierarchy();
+  });
 }
 
 std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> out;
-  for (GameObject* o : allObjects())
+  firstInOrder(roots_, [&](GameObject* o) {
     if (o->tag() == tag && o->activeInHierarchy()) out.push_back(o);
+    return false;
+  });
   return out;
-}
-
-GameObject* Scene::mainCamera() const {
-  for (GameObject* o : allObjects())
-    if (o->tag() == "MainCamera" && o->activeInHierarchy() && o->getComponent<Camera>()) return o;
-  return nullptr;
 }
 
 GameObject* Scene::findPath(std::string_view path) const {
