@@ -209,6 +209,7 @@ void Scene::collectBehaviours(GameObject& object, std::vector<Behaviour*>& out) 
 }
 
 void Scene::activeChanged(GameObject& object, bool wasActiveInHierarchy) {
+  for (auto& s : systems_) s->activeChanged(object);
   if (!wasActiveInHierarchy || object.activeInHierarchy()) return;
   // Leaving the hierarchy ends the timed sequences of everything below.
   std::vector<Behaviour*> below;

@@ -2,7 +2,9 @@
 
 namespace nh {
 
-void Collider::onEnabledChanged() {}
+void Collider::onEnabledChanged() {
+  if (backend) backend->colliderSwitched(*this);
+}
 
 glm::vec3 RigidBody::velocity() const {
   return backend ? backend->velocity(*this) : pendingVelocity;

@@ -13,11 +13,20 @@
 namespace nh {
 
 // A collider on a scene object. Disabling it removes it from every query and trigger at once.
+// Its layer is its object's layer. Shape settings are read when the collider enters the world
+// and whenever its object's transform changes.
 class Collider : public Component {
  public:
   const char* traceKind() const override { return "collider"; }
   bool isTrigger = false;
   glm::vec3 center{0.0f};  // offset from the object's origin, in its own axes
+
+  // Set by the backend: told at once when the collider is switched.
+  struct Backend {
+    virtual ~Backend() = default;
+    virtual void colliderSwitched(Collider& collider) = 0;
+  };
+  Backend* backend = nullptr;
 
  protected:
   void onEnabledChanged() override;
@@ -70,12 +79,15 @@ class RigidBody final : public Component {
   float mass = 1.0f;
   bool useGravity = true;
   bool isKinematic = false;
-  bool freezeRotation = true;  // the player's body never tips over
+  bool freezeRotation = true;  // all three axes: the player's body never tips over
+  // Single axes, for bodies that may turn about the others.
+  bool freezeRotationX = false, freezeRotationY = false, freezeRotationZ = false;
   glm::vec3 velocity() const;
   void setVelocity(const glm::vec3& v);
   void fields(FieldVisitor& v) override {
-    v("mass", mass)("useGravity", useGravity)("isKinematic", isKinematic)("freezeRotation",
-                                                                         freezeRotation);
+    v("mass", mass)("useGravity", useGravity)("isKinematic", isKinematic)(
+        "freezeRotation", freezeRotation)("freezeRotationX", freezeRotationX)(
+        "freezeRotationY", freezeRotationY)("freezeRotationZ", freezeRotationZ);
   }
 
   // Set by the backend.
@@ -98,6 +110,9 @@ struct RaycastHit {
 inline constexpr std::uint32_t kAllLayers = 0xffffffffu;
 
 // Queries on the scene's physics world. Triggers do not count in queries unless asked for.
+// Queries see colliders where the last physics step put them, and see a collider switched
+// on or off, or its object activated or deactivated, at once. A ray that starts inside a
+// convex collider does not hit that collider.
 class Physics {
  public:
   virtual ~Physics() = default;

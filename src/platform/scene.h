@@ -26,6 +26,9 @@ class SceneSystem {
   virtual void physicsStep(float dt) {}    // frame step 2: trigger events are sent from here
   virtual void afterLateFrame(float dt) {} // after late frame events: animation, agents
   virtual void sceneReady() {}             // the scene is fully built (bake the navmesh here)
+  virtual void activeChanged(GameObject& object) {}  // `object` was activated or deactivated
+  // Problems found in the scene's content (each names its object), for `validate`.
+  virtual void collectWarnings(std::vector<std::string>& out) const {}
 };
 
 class Scene {
