@@ -1,7 +1,9 @@
 #include "engine/registry.h"
 
+#include "platform/animation.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/ui.h"
 
 namespace nh {
 
@@ -27,7 +29,16 @@ void registerRuntimeComponents(Registry& r) {
   r.add<MeshRenderer>();
   r.add<TextLabel>();
   r.add<Animator>();
+  r.add<AnimationPlayer>();
   r.add<AudioSource>();
+  r.add<Canvas>();
+  r.add<Rect>();
+  r.add<Image>();
+  r.add<Button>();
+  r.add<Toggle>();
+  r.add<Joystick>();
+  r.add<TouchLook>();
+  r.add<VirtualButton>();
   r.add<ParticleSystem>();
 }
 

@@ -19,6 +19,9 @@ class Input {
   // The touch-look finger's movement since the previous frame in pixels (x right, y up);
   // 0 while not pressed.
   virtual glm::vec2 lookDelta() const = 0;
+  // The device's back key (Android's back button; no desktop key stands for it).
+  virtual bool backHeld() const = 0;      // down in this frame
+  virtual bool backReleased() const = 0;  // let go since the previous frame
 };
 
 }  // namespace nh

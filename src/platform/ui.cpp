@@ -1,0 +1,166 @@
+#include "platform/ui.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/input.h"
+#include "platform/scene.h"
+
+namespace nh {
+
+ScreenRect Rect::layout(const ScreenRect& parent, float scale) const {
+  const glm::vec2 size = parent.size();
+  ScreenRect r{parent.min + anchorMin * size + offsetMin * scale,
+               parent.min + anchorMax * size + offsetMax * scale};
+  const glm::vec3 s = transform().localScale();
+  if (s.x != 1.0f || s.y != 1.0f) {
+    const glm::vec2 p = r.min + pivot * r.size();
+    r.min = p + (r.min - p) * glm::vec2(s.x, s.y);
+    r.max = p + (r.max - p) * glm::vec2(s.x, s.y);
+  }
+  return r;
+}
+
+float uiScale(glm::vec2 screen) { return screen.y / kReferenceScreen.y; }
+
+ScreenRect screenRect(const GameObject& object, glm::vec2 screen) {
+  const ScreenRect whole{{0.0f, 0.0f}, screen};
+  if (object.getComponent<Canvas>() || !object.parent()) return whole;
+  const ScreenRect parent = screenRect(*object.parent(), screen);
+  const Rect* rect = object.getComponent<Rect>();
+  return rect ? rect->layout(parent, uiScale(screen)) : parent;
+}
+
+Canvas* canvasOf(const GameObject& object) {
+  for (const GameObject* o = &object; o; o = o->parent())
+    if (Canvas* c = o->getComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+bool reachable(const Component& element) {
+  if (!element.isActiveAndEnabled()) return false;
+  const Canvas* canvas = canvasOf(element.gameObject());
+  return !canvas || canvas->isActiveAndEnabled();
+}
+
+namespace {
+
+class ParameterFinder final : public Operations {
+ public:
+  explicit ParameterFinder(std::string_view want) : want_(want) {}
+  void add(const char* name, const char* parameter,
+           std::function<void(const OperationArg&)>) override {
+    if (!found && want_ == name) found = parameter;
+  }
+  const char* found = nullptr;
+
+ private:
+  std::string_view want_;
+};
+
+}  // namespace
+
+const char* operationParameter(GameObject& target, std::string_view behaviour,
+                               std::string_view operation) {
+  for (auto& c : target.components()) {
+    auto* b = dynamic_cast<Behaviour*>(c.get());
+    if (!b || behaviour != b->typeName()) continue;
+    ParameterFinder finder(operation);
+    b->operations(finder);
+    return finder.found;  // the first behaviour of that name decides, as Scene::invoke does
+  }
+  return nullptr;
+}
+
+bool parseArgument(std::string_view parameter, std::string_view text, OperationArg& out) {
+  auto whole = [&](auto value) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size()) return false;
+    out = value;
+    return true;
+  };
+  if (parameter.empty()) { out = std::monostate{}; return true; }
+  if (parameter == "string") { out = std::string(text); return true; }
+  if (parameter == "bool") {
+    if (text == "true") { out = true; return true; }
+    if (text == "false") { out = false; return true; }
+    return false;
+  }
+  if (parameter == "int") return whole(int{});
+  if (parameter == "float") {
+    // from_chars for floats is missing from some standard libraries; strtof with a full-match check
+    std::string copy(text);
+    char* end = nullptr;
+    const float v = std::strtof(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+  }
+  return false;
+}
+
+bool callBinding(Scene& scene, const Binding& binding, const OperationArg& argument) {
+  auto* target = static_cast<GameObject*>(binding.target.raw());
+  if (!target) return false;
+  return scene.invoke(*target, binding.behaviour, binding.operation, argument);
+}
+
+bool callBinding(Scene& scene, const Binding& binding) {
+  auto* target = static_cast<GameObject*>(binding.target.raw());
+  if (!target) return false;
+  const char* parameter = operationParameter(*target, binding.behaviour, binding.operation);
+  if (!parameter) return false;
+  OperationArg arg;
+  if (!parseArgument(parameter, binding.argument, arg)) return false;
+  return scene.invoke(*target, binding.behaviour, binding.operation, arg);
+}
+
+bool Button::click() {
+  if (!canClick()) return false;
+  scene().trace("click", &gameObject());
+  // Copied: an operation may change this button's bindings or destroy its object.
+  const std::vector<Binding> bindings = onClick;
+  Scene& s = scene();
+  for (const Binding& b : bindings) callBinding(s, b);
+  return true;
+}
+
+void Toggle::setIsOn(bool on) {
+  if (on == isOn_) return;
+  if (on && !group.empty()) {
+    for (GameObject* o : scene().allObjects())
+      for (Toggle* other : o->getComponents<Toggle>())
+        if (other != this && other->group == group) other->setIsOn(false);
+  }
+  isOn_ = on;
+  scene().trace("toggle", &gameObject(), {{"value", on}});
+  const std::vector<Binding> bindings = onValueChanged;
+  Scene& s = scene();
+  for (const Binding& b : bindings) {
+    if (b.argument.empty()) callBinding(s, b, OperationArg(on));
+    else callBinding(s, b);
+  }
+}
+
+bool Toggle::click() {
+  if (!canClick()) return false;
+  scene().trace("click", &gameObject());
+  if (!(isOn_ && !group.empty())) setIsOn(!isOn_);
+  return true;
+}
+
+glm::vec2 Joystick::value() const {
+  if (!reachable(*this)) return glm::vec2(0.0f);
+  const Input& in = scene().input();
+  return {in.axis("Horizontal"), in.axis("Vertical")};
+}
+
+glm::vec2 TouchLook::delta() const {
+  if (!reachable(*this)) return glm::vec2(0.0f);
+  return scene().input().lookDelta();
+}
+
+bool VirtualButton::held() const { return reachable(*this) && scene().input().button(button); }
+
+}  // namespace nh
