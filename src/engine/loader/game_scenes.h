@@ -1,0 +1,17 @@
+#pragma once
+// The game's scene factory: the game's registry, the scene index under `assetDir`, and the
+// backends put on every scene once it is built.
+#include <string>
+
+#include "app/backends.h"
+#include "engine/loader/loader.h"
+
+namespace nh {
+
+inline Runtime::SceneFactory gameSceneFactory(std::string assetDir,
+                                              BackendOptions options = {}) {
+  return sceneFactory(gameRegistry(), std::move(assetDir),
+                      [options](Scene& scene) { installBackends(scene, options); });
+}
+
+}  // namespace nh
