@@ -6,6 +6,7 @@ void registerPlayer(Registry& r);
 void registerChapter(Registry& r);
 void registerAtmosphere(Registry& r);
 void registerInteraction(Registry& r);
+void registerEnemy(Registry& r);
 }  // namespace nh::game
 
 namespace nh {
@@ -18,6 +19,7 @@ const Registry& gameRegistry() {
     game::registerChapter(r);
     game::registerAtmosphere(r);
     game::registerInteraction(r);
+    game::registerEnemy(r);
     return r;
   }();
   return registry;

@@ -1,0 +1,118 @@
+#include "enemy/catch.h"
+
+#include <cstdint>
+
+#include "interaction/dolls.h"
+#include "platform/components.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace nh::game {
+namespace {
+
+bool sphereTouches(const Behaviour& self, float radius, int mask) {
+  return self.scene().physics().checkSphere(self.transform().position(), radius,
+                                            static_cast<std::uint32_t>(mask));
+}
+
+// The patrol on the enemy's own object; a missing one ends the step that needs it.
+Behaviour& patrolOf(const Behaviour& self) {
+  for (auto& c : self.gameObject().components())
+    if (std::string_view(c->typeName()) == "EnemyAiTutorial") return static_cast<Behaviour&>(*c);
+  throw GoneReference();
+}
+
+void silence(const Ref<GameObject>& object) { object->require<AudioSource>().setEnabled(false); }
+
+}  // namespace
+
+bool Catch::touching() {
+  attckrange = sphereTouches(*this, aradius, mask);
+  return attckrange;
+}
+
+void Catch::startSequences() {
+  wait_.start(*this);
+  wait1_.start(*this);
+}
+
+void Catch::holdAtPlayer(float distance) {
+  const glm::vec3 forward = transform().forward();
+  enemy1->transform().setPosition(player->transform().position() - distance * forward);
+  enemy1->transform().setRotation(cam->transform().rotation() * quatFromEuler({0, 180, 0}));
+}
+
+void Catch::showImage() {
+  image->setActive(true);
+  scene().destroy(image, 2);
+}
+
+void Catch::showPanel() { panel->setActive(true); }
+
+void chase::fields(FieldVisitor& v) {
+  v.optional("enemy", enemy)("player", player)("enemy1", enemy1)("cam", cam)("aradius", aradius)(
+      "mask", mask)("image", image)("panel", panel)("attckrange", attckrange)("sound", sound)(
+      "scream", scream)("aud", aud);
+}
+
+void chase::onFrame() {
+  if (!touching()) {
+    patrolOf(*this).setEnabled(true);
+    return;
+  }
+  startSequences();
+  silence(aud);
+  gameObject().require<Animator>().setBool("attack", true);
+  patrolOf(*this).setEnabled(false);
+  holdAtPlayer(0.9f);
+  silence(sound);
+  scream->setActive(true);
+}
+
+void chase2::fields(FieldVisitor& v) {
+  v("player", player)("enemy1", enemy1)("cam", cam)("aradius", aradius)("mask", mask)(
+      "image", image)("panel", panel)("attckrange", attckrange)("scream", scream);
+}
+
+void chase2::onFrame() {
+  if (!touching()) return;
+  startSequences();
+  gameObject().require<Animator>().setBool("attack", true);
+  holdAtPlayer(1.1f);
+  scream->setActive(true);
+}
+
+void chase1::fields(FieldVisitor& v) {
+  v.optional("enemy", enemy)("player", player)("enemy1", enemy1)("scream", scream)("aradius",
+                                                                                  aradius);
+  v("mask", mask);
+  v.optional("image", image).optional("panel", panel)("attckrange", attckrange);
+  v.optional("sound", sound)("doll", doll)("doll1", doll1)("dolls", dolls);
+}
+
+void chase1::onFrame() {
+  if (!doll->activeInHierarchy()) wait3_.start(*this);
+  else gameObject().require<chase>().setEnabled(false);
+
+  attckrange = sphereTouches(*this, aradius, mask);
+  if (!attckrange || !doll->activeInHierarchy()) {
+    patrolOf(*this).setEnabled(true);
+    return;
+  }
+  // The enemy takes the carried doll back, and a new one waits at a spawn point.
+  run(wait2());
+  patrolOf(*this).setEnabled(false);
+  enemy1->transform().setPosition(player->transform().position() + transform().forward());
+  doll->setActive(false);
+  doll1->setActive(true);
+  dolls->require<dollSpwan>().play();
+}
+
+Sequence chase1::wait2() {
+  co_await wait(10);
+  doll1->setActive(false);
+}
+
+void chase1::armChase() { gameObject().require<chase>().setEnabled(true); }
+
+}  // namespace nh::game

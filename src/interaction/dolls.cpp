@@ -1,0 +1,59 @@
+#include "interaction/dolls.h"
+
+#include <string>
+
+#include "platform/scene.h"
+
+namespace nh::game {
+
+void PICKUP28::fields(FieldVisitor& v) {
+  v("button", button);
+  for (std::size_t i = 0; i < spawned.size(); ++i) v(kSpawnNames[i], spawned[i]);
+  v("doll1", doll1).state("num", num);
+}
+
+void PICKUP28::onFrame() {
+  // One doll at a time: no prompt while one is carried.
+  if (doll1->activeInHierarchy()) button->setActive(false);
+}
+
+void PICKUP28::play() {
+  doll1->setActive(true);
+  for (auto& d : spawned) d->setActive(false);
+}
+
+void PICKUP29::onFrame() {
+  if (!doll1->activeInHierarchy()) button->setActive(false);
+}
+
+void PICKUP29::play() {
+  doll1->setActive(false);
+  doll->setActive(true);
+  run(wait());
+}
+
+Sequence PICKUP29::wait() {
+  co_await nh::wait(3);
+  doll->setActive(false);
+}
+
+void DollCount::show() { text1->setText(std::to_string(count)); }
+
+void DollCount::onFrame() {
+  show();
+  if (count == 5) end += deltaTime();
+}
+
+Sequence DollCount::wait() {
+  co_await nh::wait(3);
+  ++count;
+}
+
+void dollSpwan::play() {
+  num = scene().random().range(0, static_cast<int>(point.size()));
+  // An empty list has nowhere to place a doll; `validate` names it.
+  if (num < 0 || num >= static_cast<int>(point.size())) return;
+  point[static_cast<std::size_t>(num)]->setActive(true);
+}
+
+}  // namespace nh::game

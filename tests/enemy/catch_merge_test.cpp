@@ -1,0 +1,94 @@
+// The catch merges the copies of its sequences that each frame of contact starts. These tests
+// hold the merged form to the literal one (a timed sequence per copy) frame by frame.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+#include "catch_scene.h"
+#include "engine/scheduler.h"
+
+namespace nh::game {
+namespace {
+
+using test::CatchRig;
+using test::TraceLines;
+
+TEST(CatchMerge, TheWaitLandsExactlyOnTheDueTime) {
+  std::mt19937_64 rng(7);
+  std::uniform_real_distribution<double> start(0, 5000), gap(1e-6, 20);
+  for (int i = 0; i < 20000; ++i) {
+    const double now = start(rng);
+    const double due = now + gap(rng);
+    const double w = waitUntil(now, due);
+    ASSERT_GT(w, 0);
+    ASSERT_GE(now + w, due);
+    ASSERT_LT(now + std::nextafter(w, 0.0), due) << "the smallest such wait";
+  }
+}
+
+// One frame of a scripted run.
+struct Frame {
+  float dt;
+  float timeScale;
+  bool contact;
+  bool hidePanel;  // someone else hides the panel (and the image) before this frame
+};
+
+std::vector<Frame> script(unsigned seed, int frames) {
+  std::mt19937 rng(seed);
+  const float dts[] = {1.0f / 60, 1.0f / 60, 1.0f / 30, 1.0f / 144, 0.1f, 0.25f};
+  std::vector<Frame> out;
+  bool contact = false;
+  float scale = 1;
+  for (int i = 0; i < frames; ++i) {
+    if (rng() % 40 == 0) contact = !contact;  // runs of contact and escape
+    if (rng() % 300 == 0) scale = scale == 1 ? 0.0f : 1.0f;
+    out.push_back({dts[rng() % 6], scale, contact || rng() % 25 == 0, rng() % 50 == 0});
+  }
+  return out;
+}
+
+template <class Catch>
+std::vector<std::string> play(const std::vector<Frame>& frames, bool merge,
+                              std::size_t* mostLive = nullptr) {
+  CatchRig<Catch> r;
+  TraceLines trace(r.game.services.clock);
+  r.game.services.trace = &trace;
+  r.catcher->setMergeCopies(merge);
+  std::size_t most = 0;
+  for (const Frame& f : frames) {
+    r.game.scene->setTimeScale(f.timeScale);
+    if (f.hidePanel) {
+      r.panel->setActive(false);
+      if (r.catcher->image) r.catcher->image->setActive(false);
+    }
+    r.game.dt = f.dt;
+    r.step(f.contact);
+    most = std::max(most, r.game.scene->scheduler().live());
+  }
+  if (mostLive) *mostLive = most;
+  return trace.lines;
+}
+
+template <class T>
+class CatchMerge : public ::testing::Test {};
+using Catches = ::testing::Types<chase, chase2>;
+TYPED_TEST_SUITE(CatchMerge, Catches);
+
+TYPED_TEST(CatchMerge, TheTimelineIsTheLiteralOneFrameByFrame) {
+  for (unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<Frame> frames = script(seed, 3000);
+    std::size_t literalLive = 0, mergedLive = 0;
+    const auto literal = play<TypeParam>(frames, false, &literalLive);
+    const auto merged = play<TypeParam>(frames, true, &mergedLive);
+    ASSERT_GT(literal.size(), 10u);
+    EXPECT_EQ(merged, literal);
+    EXPECT_LE(mergedLive, 2u);
+    EXPECT_GT(literalLive, 100u);
+  }
+}
+
+}  // namespace
+}  // namespace nh::game

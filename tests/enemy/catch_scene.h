@@ -1,0 +1,131 @@
+#pragma once
+// An enemy built in code for the catch tests: the enemy with its animator, patrol and catch,
+// the player and camera, the image, the game-over panel, the scream and two audio sources.
+// Contact is decided by the test (`world.contact`), frame by frame.
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "enemy/catch.h"
+#include "platform/components.h"
+#include "platform/physics.h"
+#include "platform/scene.h"
+#include "support/frames.h"
+
+namespace nh::test {
+
+// A physics world whose sphere test answers what the test says.
+class ScriptedContact final : public Physics {
+ public:
+  bool contact = false;
+  glm::vec3 lastCenter{0.0f};
+  float lastRadius = 0;
+  std::uint32_t lastMask = 0;
+  bool raycast(const glm::vec3&, const glm::vec3&, float, std::uint32_t, RaycastHit&,
+               bool) override {
+    return false;
+  }
+  bool checkSphere(const glm::vec3& c, float r, std::uint32_t mask, bool) override {
+    lastCenter = c;
+    lastRadius = r;
+    lastMask = mask;
+    return contact;
+  }
+  std::vector<Collider*> overlapSphere(const glm::vec3&, float, std::uint32_t, bool) override {
+    return {};
+  }
+};
+
+// Every discrete change as one line "f=<frame> <ev> <object> <fields>", for comparing runs.
+class TraceLines final : public TraceSink {
+ public:
+  explicit TraceLines(const Clock& clock) : clock_(clock) {}
+  std::vector<std::string> lines;
+  void event(std::string_view ev, const GameObject* object,
+             std::initializer_list<TraceField> fields) override {
+    std::ostringstream s;
+    s << "f=" << clock_.frame << " " << ev << " " << (object ? object->path() : "-");
+    for (const TraceField& f : fields) {
+      s << " " << f.key << "=";
+      std::visit([&](const auto& v) { s << v; }, f.value);
+    }
+    lines.push_back(s.str());
+  }
+
+ private:
+  const Clock& clock_;
+};
+
+// Stands in for the enemy's patrol: the catch only switches it on and off.
+class EnemyAiTutorial final : public Behaviour {
+  NH_BEHAVIOUR(EnemyAiTutorial)
+};
+
+template <class Catch>
+struct CatchRig {
+  TestGame game;
+  ScriptedContact world;
+  GameObject* enemy;
+  GameObject* player;
+  GameObject* camera;
+  GameObject *image, *panel, *scream, *sound, *aud;
+  Animator* animator;
+  EnemyAiTutorial* patrol;
+  Catch* catcher;
+
+  explicit CatchRig(bool withAnimator = true, bool withPatrol = true) {
+    Scene& s = *game.scene;
+    s.setPhysics(&world);
+    player = &s.createObject("Player");
+    player->transform().setPosition({4, 0, 2});
+    camera = &s.createObject("Camera", player);
+    camera->transform().setLocalPosition({0, 1.6f, 0});
+    camera->transform().setEulerAngles({20, 30, 0});  // looking down and to the right
+    image = &hidden("Image");
+    panel = &hidden("Panel");
+    scream = &hidden("Scream");
+    sound = &s.createObject("Sound");
+    sound->addComponent<AudioSource>();
+    aud = &s.createObject("Aud");
+    aud->addComponent<AudioSource>();
+    enemy = &s.createObject("Enemy");
+    enemy->transform().setPosition({0, 0, 0});
+    animator = withAnimator ? &enemy->addComponent<Animator>() : nullptr;
+    patrol = withPatrol ? &enemy->addComponent<EnemyAiTutorial>() : nullptr;
+    catcher = &enemy->addComponent<Catch>();
+    catcher->player = player;
+    catcher->enemy1 = enemy;
+    catcher->cam = camera;
+    catcher->aradius = 1.5f;
+    catcher->mask = 1 << 8;
+    catcher->image = image;
+    catcher->panel = panel;
+    catcher->scream = scream;
+    if constexpr (requires { catcher->aud; }) {
+      catcher->sound = sound;
+      catcher->aud = aud;
+    }
+  }
+  GameObject& hidden(const char* name) {
+    GameObject& o = game.scene->createObject(name);
+    o.setActive(false);
+    return o;
+  }
+
+  // Frames at 60 fps until scene time `t`, with the given contact.
+  void runUntil(double t, bool contact) {
+    world.contact = contact;
+    game.runUntil(t);
+  }
+  void step(bool contact) {
+    world.contact = contact;
+    game.step();
+  }
+  void steps(int n, bool contact) {
+    for (int i = 0; i < n; ++i) step(contact);
+  }
+  bool imageGone() const { return catcher->image.gone(); }
+};
+
+}  // namespace nh::test
