@@ -70,6 +70,12 @@ std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+GameObject* Scene::mainCamera() const {
+  return firstInOrder(roots_, [&](GameObject* o) {
+    return o->tag() == "MainCamera" && o->activeInHierarchy() && o->getComponent<Camera>();
+  });
+}
+
 GameObject* Scene::findPath(std::string_view path) const {
   const std::size_t slash = path.find('/');
   const std::string_view first = path.substr(0, slash);
