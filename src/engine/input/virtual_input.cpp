@@ -51,7 +51,7 @@ void VirtualInput::beginFrame(Scene& scene) {
     b.queued = false;
   }
   frameLook_ = lookPressed_ || lookPressedSince_;
-  lookPressedSince_ = false;
+  lookPressedSince_ = lookPressed_;  // a finger still down is down in the next interval too
   frameDrag_ = pendingDrag_;
   pendingDrag_ = glm::vec2(0.0f);
   const bool wasHeld = backFrameHeld_;

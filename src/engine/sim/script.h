@@ -1,0 +1,55 @@
+#pragma once
+// A `sim` script: a JSON list of timed actions, e.g.
+//   [{"t": 2, "do": "joystick", "x": 0, "y": 1},
+//    {"t": 3, "do": "tap", "path": "Canvas/Pause"}]
+// `t` is unscaled seconds since the run began; an action applies at the start of the first
+// frame at or after it. docs/scenarios.md lists every action.
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
+
+namespace nh {
+
+// A script that cannot be run; the message is one line and names the file and the action.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Action {
+  enum class Kind {
+    Joystick, Press, Hold, Release, Look, Tap, Call, Toggle, Move, Active, TimeScale, Ads,
+    Back, Dump, Stop,
+  };
+  Kind kind = Kind::Stop;
+  double t = 0;
+  int index = 0;               // place in the file, for messages and stable order
+  std::string path;            // the object acted on
+  std::string button;          // press, hold, release
+  std::optional<double> seconds;  // hold, look, back: how long
+  glm::vec2 vec{0.0f};         // joystick x/y, look dx/dy
+  bool flag = false;           // toggle, active
+  double number = 0;           // timeScale
+  std::string behaviour, operation;  // call
+  nlohmann::json arg;          // call (null: none); ads: the answer
+  std::optional<glm::vec3> position, rotation;  // move
+};
+
+const char* actionName(Action::Kind kind);
+
+struct Script {
+  std::vector<Action> actions;  // sorted by time, then by place in the file
+  // The time of the last action, 0 for an empty script.
+  double lastTime() const { return actions.empty() ? 0.0 : actions.back().t; }
+};
+
+// Parses a script; `source` names it in messages. Throws ScriptError.
+Script parseScript(const std::string& text, const std::string& source);
+Script loadScript(const std::string& file);
+
+}  // namespace nh
