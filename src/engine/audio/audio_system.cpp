@@ -1,0 +1,109 @@
+#include "engine/audio/audio_system.h"
+
+#include <algorithm>
+
+namespace nh::audio {
+namespace {
+
+// The shown camera: the active, enabled camera with the highest depth.
+const Camera* shownCamera(const GameObject& object, const Camera* best) {
+  if (!object.activeSelf()) return best;
+  for (auto* c : object.getComponents<Camera>())
+    if (c->enabled() && (!best || c->depth > best->depth)) best = c;
+  for (const GameObject* child : object.children()) best = shownCamera(*child, best);
+  return best;
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips)
+    : scene_(scene), output_(output), clips_(clips) {}
+
+AudioSystem::~AudioSystem() {
+  for (auto& [a, s] : sources_) stopAll(s);
+}
+
+void AudioSystem::componentAdded(Component& c) {
+  if (auto* a = dynamic_cast<AudioSource*>(&c)) sources_.try_emplace(a);
+}
+
+void AudioSystem::componentRemoved(Component& c) {
+  if (auto* a = dynamic_cast<AudioSource*>(&c)) {
+    if (auto it = sources_.find(a); it != sources_.end()) {
+      stopAll(it->second);
+      sources_.erase(it);
+    }
+  }
+}
+
+void AudioSystem::stopAll(Source& s) {
+  output_.stop(s.main);
+  for (auto v : s.shots) output_.stop(v);
+  s.main = 0;
+  s.shots.clear();
+}
+
+void AudioSystem::startMain(AudioSource& a, Source& s, const std::string& clip) {
+  output_.stop(s.main);
+  s.main = 0;
+  if (const Clip* c = clips_.get(clip, a.gameObject().path()))
+    s.main = output_.start(*c, {a.loop, a.volume, a.spatial, a.transform().position()});
+}
+
+void AudioSystem::afterLateFrame(float dt) {
+  const Camera* camera = nullptr;
+  for (const GameObject* root : scene_.roots()) camera = shownCamera(*root, camera);
+  if (camera)
+    output_.setListener(camera->transform().position(), camera->transform().forward(),
+                        camera->transform().up());
+  output_.update(dt);
+  for (auto& [a, s] : sources_) {
+    bool audible = a->isActiveAndEnabled();
+    if (audible && !s.audible && a->playOnAwake && a->requests().empty()) {
+      // Enabled again: a source that plays on awake starts over.
+      a->setPlaying(true);
+      startMain(*a, s, a->clip);
+    }
+    if (!audible && s.audible) {
+      stopAll(s);
+      a->setPlaying(false);
+    }
+    s.audible = audible;
+    for (auto& r : a->requests()) {
+      if (!audible) continue;  // a silenced source drops what it was asked
+      if (r.oneShot) {
+        if (const Clip* c = clips_.get(r.clip, a->gameObject().path()))
+          if (auto v = output_.start(*c, {false, a->volume, a->spatial, a->transform().position()}))
+            s.shots.push_back(v);
+      } else if (r.clip.empty()) {
+        output_.stop(s.main);
+        s.main = 0;
+      } else {
+        startMain(*a, s, r.clip);
+      }
+    }
+    a->requests().clear();
+    std::erase_if(s.shots, [&](SoundOutput::Voice v) { return !output_.playing(v); });
+    if (s.main && !output_.playing(s.main)) {
+      s.main = 0;
+      a->setPlaying(false);
+    }
+    if (s.main || !s.shots.empty()) {
+      glm::vec3 p = a->transform().position();
+      if (s.main) output_.place(s.main, p, a->volume);
+      for (auto v : s.shots) output_.place(v, p, a->volume);
+    }
+  }
+}
+
+int AudioSystem::voices() const {
+  int n = 0;
+  for (auto& [a, s] : sources_) n += (s.main ? 1 : 0) + int(s.shots.size());
+  return n;
+}
+
+void installAudio(Scene& scene, SoundOutput& output, ClipLibrary& clips) {
+  scene.addSystem(std::make_unique<AudioSystem>(scene, output, clips));
+}
+
+}  // namespace nh::audio

@@ -1,0 +1,46 @@
+#pragma once
+// Sound for one scene: plays what its audio sources ask for, keeps each voice at its object
+// and the listener at the shown camera. A source sounds only while it is enabled on an
+// active object; enabling one that plays on awake starts it again (the footsteps).
+#include <map>
+#include <vector>
+
+#include "engine/audio/clips.h"
+#include "engine/audio/sound_output.h"
+#include "platform/components.h"
+#include "platform/scene.h"
+
+namespace nh::audio {
+
+class AudioSystem final : public SceneSystem {
+ public:
+  AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips);
+  ~AudioSystem() override;  // every voice of the scene stops with it
+
+  void componentAdded(Component& c) override;
+  void componentRemoved(Component& c) override;
+  void afterLateFrame(float dt) override;
+
+  // Voices playing for this scene (main and one-shot), for tests.
+  int voices() const;
+  SoundOutput& output() { return output_; }
+
+ private:
+  struct Source {
+    SoundOutput::Voice main = 0;
+    std::vector<SoundOutput::Voice> shots;
+    bool audible = false;
+  };
+  void startMain(AudioSource& a, Source& s, const std::string& clip);
+  void stopAll(Source& s);
+
+  Scene& scene_;
+  SoundOutput& output_;
+  ClipLibrary& clips_;
+  std::map<AudioSource*, Source> sources_;
+};
+
+// Puts sound on a scene.
+void installAudio(Scene& scene, SoundOutput& output, ClipLibrary& clips);
+
+}  // namespace nh::audio

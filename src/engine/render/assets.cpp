@@ -1,0 +1,68 @@
+#include "engine/render/assets.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+namespace nh::render {
+
+Assets::~Assets() {
+  for (auto& [name, m] : meshes_) m.release();
+  for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+}
+
+std::string Assets::path(const std::string& name) const {
+  std::filesystem::path p(name);
+  return p.is_absolute() ? name : (std::filesystem::path(assetDir_) / p).string();
+}
+
+void Assets::warnOnce(const std::string& key, const std::string& message) {
+  if (!warned_.insert(key).second) return;
+  warnings_.push_back(message);
+  if (warn_) warn_(message);
+}
+
+const GpuMesh& Assets::mesh(const std::string& name, const std::string& object) {
+  if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
+  MeshData data;
+  if (isPrimitive(name)) {
+    data = primitiveMesh(name);
+  } else {
+    try {
+      data = loadGltf(path(name));
+    } catch (const std::exception& e) {
+      warnOnce("mesh:" + name, fmt::format("{} (wanted by '{}'); a box stands in for it", e.what(), object));
+      data = primitiveMesh("box");
+      // The stand-in wears the placeholder image so it cannot pass for the real thing.
+      Image p = placeholderImage();
+      data.image = p.rgba;
+      data.imageWidth = p.width;
+      data.imageHeight = p.height;
+    }
+  }
+  return meshes_.emplace(name, upload(data)).first->second;
+}
+
+GLuint Assets::texture(const std::string& name, const std::string& object) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  Image image;
+  if (name.empty()) {
+    image = {1, 1, {255, 255, 255, 255}};
+  } else if (name.rfind(kBuiltinPrefix, 0) == 0) {
+    image = paintBuiltin(std::string_view(name).substr(kBuiltinPrefix.size()));
+    if (image.rgba.empty())
+      warnOnce("texture:" + name,
+               fmt::format("texture '{}' of '{}' is not a built-in texture (known: {}); showing a "
+                           "placeholder", name, object, fmt::join(builtinTextureNames(), ", ")));
+  } else {
+    std::string error;
+    image = readImageFile(path(name), error);
+    if (image.rgba.empty())
+      warnOnce("texture:" + name, fmt::format("texture '{}' of '{}': {}; showing a placeholder",
+                                              path(name), object, error));
+  }
+  if (image.rgba.empty()) image = placeholderImage();
+  return textures_.emplace(name, uploadTexture(image)).first->second;
+}
+
+}  // namespace nh::render

@@ -1,0 +1,41 @@
+#pragma once
+// Meshes and textures on the GPU, loaded once by name. A file that cannot be had is
+// reported once, naming the file and the object that wanted it, and a visible stand-in
+// takes its place.
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "engine/render/gpu.h"
+
+namespace nh::render {
+
+class Assets {
+ public:
+  using Warn = std::function<void(const std::string&)>;
+  Assets(std::string assetDir, Warn warn) : assetDir_(std::move(assetDir)), warn_(std::move(warn)) {}
+  ~Assets();
+  Assets(const Assets&) = delete;
+  Assets& operator=(const Assets&) = delete;
+
+  // A primitive by name, or a model file under the asset folder. `object` names the asker.
+  const GpuMesh& mesh(const std::string& name, const std::string& object);
+  // "" -> plain white; "builtin:NAME" -> painted here; else a file under the asset folder.
+  GLuint texture(const std::string& name, const std::string& object);
+  // Full path of a file named by a scene.
+  std::string path(const std::string& name) const;
+  // The warnings given so far, for tests.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
+ private:
+  void warnOnce(const std::string& key, const std::string& message);
+  std::string assetDir_;
+  Warn warn_;
+  std::map<std::string, GpuMesh, std::less<>> meshes_;
+  std::map<std::string, GLuint, std::less<>> textures_;
+  std::set<std::string> warned_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace nh::render

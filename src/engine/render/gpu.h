@@ -1,0 +1,29 @@
+#pragma once
+// Small owners of GL objects. Needs a current GL context.
+#include <string>
+
+#include <epoxy/gl.h>
+#include <glm/vec3.hpp>
+
+#include "engine/render/mesh_data.h"
+#include "engine/render/textures.h"
+
+namespace nh::render {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+  GLuint texture = 0;  // the model's own base colour image, 0 for none
+  glm::vec4 baseColor{1};
+  void release();
+};
+
+GpuMesh upload(const MeshData& data);
+// An sRGB texture with mipmaps that repeats.
+GLuint uploadTexture(const Image& image);
+
+// Compiles and links; on failure returns 0 with `error` naming the stage's file and the log.
+GLuint buildProgram(const std::string& vertName, const std::string& vert,
+                    const std::string& fragName, const std::string& frag, std::string& error);
+
+}  // namespace nh::render

@@ -1,0 +1,124 @@
+#include "engine/render/mesh_data.h"
+
+#include <cmath>
+#include <functional>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+namespace nh::render {
+namespace {
+
+constexpr int kSegments = 24;  // around cylinders, spheres and capsules
+constexpr int kRings = 12;     // from pole to pole of a sphere
+
+void addQuad(MeshData& m, glm::vec3 center, glm::vec3 u, glm::vec3 v, glm::vec2 uvScale) {
+  glm::vec3 n = glm::normalize(glm::cross(u, v));
+  auto base = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({center - u - v, n, {0, 0}});
+  m.vertices.push_back({center + u - v, n, {uvScale.x, 0}});
+  m.vertices.push_back({center + u + v, n, {uvScale.x, uvScale.y}});
+  m.vertices.push_back({center - u + v, n, {0, uvScale.y}});
+  m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+MeshData box() {
+  MeshData m;
+  const glm::vec3 X{0.5f, 0, 0}, Y{0, 0.5f, 0}, Z{0, 0, 0.5f};
+  addQuad(m, X, -Z, Y, {1, 1});
+  addQuad(m, -X, Z, Y, {1, 1});
+  addQuad(m, Y, X, -Z, {1, 1});
+  addQuad(m, -Y, X, Z, {1, 1});
+  addQuad(m, Z, X, Y, {1, 1});
+  addQuad(m, -Z, -X, Y, {1, 1});
+  return m;
+}
+
+MeshData plane() {
+  MeshData m;
+  addQuad(m, {0, 0, 0}, {0, 0, 0.5f}, {0.5f, 0, 0}, {1, 1});
+  // (z, x) order so the face points up: cross(+z, +x) = +y.
+  for (auto& v : m.vertices) v.uv = {v.position.x + 0.5f, v.position.z + 0.5f};
+  return m;
+}
+
+// A surface of revolution about y: profile(t) gives (radius, height, normal radial, normal y).
+MeshData lathe(int rows, const std::function<glm::vec4(int row)>& profile, float vScale) {
+  MeshData m;
+  for (int r = 0; r <= rows; ++r) {
+    glm::vec4 p = profile(r);
+    for (int s = 0; s <= kSegments; ++s) {
+      float a = glm::two_pi<float>() * s / kSegments;
+      glm::vec3 dir{std::sin(a), 0, std::cos(a)};
+      glm::vec3 n = glm::normalize(dir * p.z + glm::vec3(0, p.w, 0));
+      m.vertices.push_back({dir * p.x + glm::vec3(0, p.y, 0), n,
+                            {float(s) / kSegments, float(r) / rows * vScale}});
+    }
+  }
+  const std::uint32_t ring = kSegments + 1;
+  for (int r = 0; r < rows; ++r)
+    for (int s = 0; s < kSegments; ++s) {
+      std::uint32_t a = r * ring + s, b = a + 1, c = a + ring, d = c + 1;
+      m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+    }
+  return m;
+}
+
+void addCap(MeshData& m, float y, float sign) {
+  auto center = static_cast<std::uint32_t>(m.vertices.size());
+  m.vertices.push_back({{0, y, 0}, {0, sign, 0}, {0.5f, 0.5f}});
+  for (int s = 0; s <= kSegments; ++s) {
+    float a = glm::two_pi<float>() * s / kSegments;
+    glm::vec3 p{0.5f * std::sin(a), y, 0.5f * std::cos(a)};
+    m.vertices.push_back({p, {0, sign, 0}, {p.x + 0.5f, p.z + 0.5f}});
+  }
+  for (int s = 0; s < kSegments; ++s) {
+    std::uint32_t a = center + 1 + s, b = a + 1;
+    if (sign > 0) m.indices.insert(m.indices.end(), {center, a, b});
+    else m.indices.insert(m.indices.end(), {center, b, a});
+  }
+}
+
+MeshData sphere() {
+  return lathe(kRings, [](int r) {
+    float phi = glm::pi<float>() * (1.0f - float(r) / kRings);  // from the bottom pole up
+    return glm::vec4(0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi));
+  }, 1);
+}
+
+MeshData cylinder() {
+  MeshData m = lathe(1, [](int r) { return glm::vec4(0.5f, r == 0 ? -1.0f : 1.0f, 1, 0); }, 1);
+  addCap(m, 1, 1);
+  addCap(m, -1, -1);
+  return m;
+}
+
+MeshData capsule() {
+  const int half = kRings / 2;
+  return lathe(kRings + 1, [&](int r) {
+    // Rows 0..half: bottom hemisphere; half+1..: top hemisphere, shifted by the shaft.
+    bool top = r > half;
+    int k = top ? r - 1 : r;
+    float phi = glm::pi<float>() * (1.0f - float(k) / kRings);
+    float y = 0.5f * std::cos(phi) + (top ? 0.5f : -0.5f);
+    return glm::vec4(0.5f * std::sin(phi), y, std::sin(phi), std::cos(phi));
+  }, 2);
+}
+
+}  // namespace
+
+bool isPrimitive(std::string_view name) {
+  return name == "box" || name == "plane" || name == "sphere" || name == "cylinder" ||
+         name == "capsule";
+}
+
+MeshData primitiveMesh(std::string_view name) {
+  if (name == "box") return box();
+  if (name == "plane") return plane();
+  if (name == "sphere") return sphere();
+  if (name == "cylinder") return cylinder();
+  if (name == "capsule") return capsule();
+  return {};
+}
+
+}  // namespace nh::render

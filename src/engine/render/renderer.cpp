@@ -1,0 +1,302 @@
+#include "engine/render/renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/quality.h"
+#include "engine/render/scene_view.h"
+#include "engine/render/shaders.h"
+#include "engine/render/targets.h"
+
+namespace nh::render {
+namespace {
+
+constexpr int kMaxLights = 8;
+
+glm::vec3 linear(const glm::vec4& srgb) {
+  return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
+}
+
+struct LitProgram {
+  GLuint id = 0;
+  GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
+      boxMapping, unlit, ambient, cameraPosition, fogColor, fogDensity, exposure, lightCount,
+      lightPosition, lightDirection, lightColor, lightInner, shadowLight, shadowMap, shadowTaps,
+      shadowTexel;
+  void locate() {
+    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
+    shadowMatrix = at("uShadowMatrix"); objectScale = at("uObjectScale"); color = at("uColor");
+    emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
+    unlit = at("uUnlit"); ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
+    fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
+    lightCount = at("uLightCount"); lightPosition = at("uLightPosition");
+    lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
+    lightInner = at("uLightInner"); shadowLight = at("uShadowLight"); shadowMap = at("uShadowMap");
+    shadowTaps = at("uShadowTaps"); shadowTexel = at("uShadowTexel");
+  }
+};
+
+}  // namespace
+
+struct Renderer::Impl {
+  RendererOptions options;
+  LitProgram lit;
+  GLuint depthProgram = 0, postProgram = 0;
+  GLint depthModel = -1, depthViewProjection = -1, postScene = -1, postGrain = -1;
+  GLuint emptyVao = 0;
+  SceneTarget target;
+  ShadowMap shadow;
+  std::int64_t frame = 0;
+
+  std::string source(const ShaderSource& s) {
+    if (!options.shaderDir.empty()) {
+      std::ifstream in(options.shaderDir + "/" + s.name);
+      if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+      }
+    }
+    return s.body;
+  }
+  GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error) {
+    return buildProgram(v.name, withHeader(source(v), false), f.name, withHeader(source(f), true),
+                        error);
+  }
+};
+
+Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
+  auto& m = *impl_;
+  if (!options.warn) options.warn = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
+  m.options = options;
+  assets_ = std::make_unique<Assets>(options.assetDir, options.warn);
+  std::string error;
+  m.lit.id = m.build(kLitVert, kLitFrag, error);
+  if (!m.lit.id) {
+    options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));
+    shadersOk_ = false;
+    std::string fallbackError;
+    m.lit.id = buildProgram(kLitVert.name, withHeader(kLitVert.body, false), kFallbackFrag.name,
+                            withHeader(kFallbackFrag.body, true), fallbackError);
+  }
+  m.lit.locate();
+  m.depthProgram = m.build(kDepthVert, kDepthFrag, error);
+  if (!m.depthProgram) options.warn(fmt::format("{}; the torch casts no shadows", error));
+  m.depthModel = glGetUniformLocation(m.depthProgram, "uModel");
+  m.depthViewProjection = glGetUniformLocation(m.depthProgram, "uViewProjection");
+  m.postProgram = m.build(kPostVert, kPostFrag, error);
+  if (!m.postProgram)
+    throw std::runtime_error(fmt::format("{}; nothing can be shown", error));
+  m.postScene = glGetUniformLocation(m.postProgram, "uScene");
+  m.postGrain = glGetUniformLocation(m.postProgram, "uGrainSeed");
+  glGenVertexArrays(1, &m.emptyVao);
+}
+
+Renderer::~Renderer() {
+  assets_.reset();
+  glDeleteProgram(impl_->lit.id);
+  glDeleteProgram(impl_->depthProgram);
+  glDeleteProgram(impl_->postProgram);
+  glDeleteVertexArrays(1, &impl_->emptyVao);
+}
+
+void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
+  auto started = std::chrono::steady_clock::now();
+  auto& m = *impl_;
+  const QualityPreset& q = qualityPreset(scene.qualityLevel());
+  stats_ = FrameStats{};
+  windowSize = glm::max(windowSize, glm::ivec2(1));
+  glm::ivec2 size = glm::max(glm::ivec2(glm::vec2(windowSize) * q.renderScale), glm::ivec2(1));
+  m.target.ensure(size, q.msaaSamples);
+  stats_.renderSize = size;
+  ++m.frame;
+
+  SceneView view = collectView(scene);
+  glm::vec3 eye = glm::vec3(view.cameraWorld[3]);
+  std::vector<LightItem> lights = pickLights(view.lights, eye, std::min(q.maxLights, kMaxLights));
+  stats_.lights = int(lights.size());
+
+  // The torch's shadow: the first spot light picked, when the preset allows.
+  int shadowLight = -1;
+  glm::mat4 shadowMatrix{1};
+  if (q.shadowSize > 0 && m.depthProgram && view.camera) {
+    for (size_t i = 0; i < lights.size(); ++i)
+      if (lights[i].light->type == "spot") { shadowLight = int(i); break; }
+  }
+  auto meshOf = [&](const DrawItem& d) -> const GpuMesh& {
+    return assets_->mesh(d.renderer->mesh, d.renderer->gameObject().path());
+  };
+  if (shadowLight >= 0) {
+    const LightItem& l = lights[shadowLight];
+    glm::vec3 up = std::abs(l.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(l.position, l.position + l.direction, up);
+    glm::mat4 lightProj = glm::perspective(
+        glm::radians(std::clamp(l.light->spotAngle + 10.0f, 5.0f, 170.0f)), 1.0f, 0.05f,
+        std::max(l.light->range, 0.1f));
+    glm::mat4 lightViewProj = lightProj * lightView;
+    m.shadow.ensure(q.shadowSize);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
+    glViewport(0, 0, q.shadowSize, q.shadowSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(m.depthProgram);
+    glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    for (const DrawItem& d : view.draws) {
+      if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
+      const GpuMesh& mesh = meshOf(d);
+      glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
+      glBindVertexArray(mesh.vao);
+      glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+    shadowMatrix = bias * lightViewProj;
+    stats_.shadows = true;
+  }
+
+  // The scene picture.
+  glBindFramebuffer(GL_FRAMEBUFFER, m.target.drawFramebuffer());
+  glViewport(0, 0, size.x, size.y);
+  glEnable(GL_FRAMEBUFFER_SRGB);
+  glClearColor(atmosphere_.fogColor.r, atmosphere_.fogColor.g, atmosphere_.fogColor.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (view.camera) {
+    glm::mat4 viewProj = projectionMatrix(*view.camera, float(size.x) / float(size.y)) *
+                         viewMatrix(view.cameraWorld);
+    LitProgram& p = m.lit;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(atmosphere_.ambient));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere_.fogColor));
+    glUniform1f(p.fogDensity, atmosphere_.fogDensity);
+    glUniform1f(p.exposure, atmosphere_.exposure);
+    glm::vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
+    float inner[kMaxLights];
+    for (size_t i = 0; i < lights.size(); ++i) {
+      const Light& l = *lights[i].light;
+      float type = l.type == "directional" ? 0.0f : l.type == "spot" ? 2.0f : 1.0f;
+      float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
+      pos[i] = glm::vec4(lights[i].position, type);
+      dir[i] = glm::vec4(lights[i].direction, std::cos(half));
+      inner[i] = std::cos(half * 0.55f);
+      col[i] = glm::vec4(linear(l.color) * l.intensity(), std::max(l.range, 0.01f));
+    }
+    GLsizei n = GLsizei(lights.size());
+    glUniform1i(p.lightCount, n);
+    if (n) {
+      glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
+      glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));
+      glUniform4fv(p.lightColor, n, glm::value_ptr(col[0]));
+      glUniform1fv(p.lightInner, n, inner);
+    }
+    glUniform1i(p.shadowLight, shadowLight);
+    glUniform1i(p.shadowTaps, q.softShadows ? 9 : 1);
+    glUniform1f(p.shadowTexel, q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f);
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowLight >= 0 ? m.shadow.texture() : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    // Opaque things near to far, so hidden surfaces cost little; then glows and
+    // see-through things far to near.
+    struct Job { const DrawItem* item; float distance; bool glow; bool blended; };
+    std::vector<Job> jobs;
+    jobs.reserve(view.draws.size());
+    for (const DrawItem& d : view.draws) {
+      bool glow = d.renderer->material.colors.count("_TintColor") > 0;
+      bool blended = !glow && d.renderer->material.color.a < 0.999f;
+      jobs.push_back({&d, glm::length(glm::vec3(d.model[3]) - eye), glow, blended});
+    }
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+      bool ta = a.glow || a.blended, tb = b.glow || b.blended;
+      if (ta != tb) return !ta;
+      return ta ? a.distance > b.distance : a.distance < b.distance;
+    });
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    // Meshes wind counter-clockwise in this game's left-handed axes; the flip into GL's
+    // axes mirrors them.
+    glFrontFace(GL_CW);
+    bool blending = false;
+    for (const Job& job : jobs) {
+      const DrawItem& d = *job.item;
+      const MeshRenderer& r = *d.renderer;
+      const std::string& meshName = r.mesh;
+      const GpuMesh& mesh = meshOf(d);
+      if ((job.glow || job.blended) && !blending) {
+        blending = true;
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+      }
+      if (blending) {
+        if (job.glow) glBlendFunc(GL_ONE, GL_ONE);
+        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      }
+      bool closed = meshName == "box" || meshName == "sphere" || meshName == "cylinder" || meshName == "capsule";
+      if (closed && !job.glow) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      GLuint texture = !r.material.texture.empty() || !mesh.texture
+                           ? assets_->texture(r.material.texture, r.gameObject().path())
+                           : mesh.texture;
+      glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
+      if (job.glow) {
+        glm::vec4 tint = r.getColor("_TintColor");
+        color = glm::vec4(linear(tint) * 2.0f, std::clamp(tint.a, 0.0f, 1.0f));
+      } else {
+        color = glm::vec4(linear(color), color.a);
+      }
+      glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+      glUniform3fv(p.objectScale, 1, glm::value_ptr(d.scale));
+      glUniform4fv(p.color, 1, glm::value_ptr(color));
+      glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
+      glUniform1i(p.boxMapping, closed || meshName == "plane" ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1) : 0);
+      glUniform1i(p.unlit, job.glow ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glBindVertexArray(mesh.vao);
+      glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  m.target.resolve();
+
+  // Up to the window.
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, windowSize.x, windowSize.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(m.postProgram);
+  glUniform1i(m.postScene, 0);
+  glUniform1f(m.postGrain, float(m.frame % 64));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, m.target.texture());
+  glBindVertexArray(m.emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  stats_.submitMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+}  // namespace nh::render

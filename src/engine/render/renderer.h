@@ -1,0 +1,68 @@
+#pragma once
+// The forward renderer: draws the view of a scene into the current GL context's default
+// framebuffer, at the scene's quality level.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/assets.h"
+#include "platform/scene.h"
+
+namespace nh::render {
+
+struct RendererOptions {
+  std::string assetDir;   // textures and models named by scenes are found here
+  std::string shaderDir;  // a file here named like a built-in shader ("lit.frag") replaces it
+  std::function<void(const std::string&)> warn;  // one line per problem; stderr when unset
+};
+
+// The look of the dark house: what is left where no light reaches.
+struct Atmosphere {
+  glm::vec3 ambient{0.010f, 0.011f, 0.016f};  // linear
+  glm::vec3 fogColor{0.004f, 0.004f, 0.006f};  // linear, after tone mapping
+  float fogDensity = 0.075f;                   // per metre, squared exponential
+  float exposure = 1.0f;
+};
+
+struct FrameStats {
+  int drawCalls = 0;
+  int lights = 0;
+  bool shadows = false;
+  glm::ivec2 renderSize{0};
+  double submitMs = 0;  // CPU time spent issuing the frame
+};
+
+class Renderer {
+ public:
+  explicit Renderer(RendererOptions options);  // needs a current GL 3.3 context
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  void render(const Scene& scene, glm::ivec2 windowSize);
+  const FrameStats& stats() const { return stats_; }
+  Atmosphere& atmosphere() { return atmosphere_; }
+  Assets& assets() { return *assets_; }
+  // False when a shader failed and the placeholder program draws the scene.
+  bool shadersOk() const { return shadersOk_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::unique_ptr<Assets> assets_;
+  Atmosphere atmosphere_;
+  FrameStats stats_;
+  bool shadersOk_ = true;
+};
+
+// The default framebuffer's pixels, RGBA, top row first.
+std::vector<std::uint8_t> readPixels(glm::ivec2 size);
+// Writes a PNG; throws std::runtime_error naming the file when it cannot.
+void writePng(const std::string& path, glm::ivec2 size, const std::vector<std::uint8_t>& rgba);
+
+}  // namespace nh::render

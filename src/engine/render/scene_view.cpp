@@ -1,0 +1,72 @@
+#include "engine/render/scene_view.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace nh::render {
+namespace {
+
+void visit(GameObject& object, SceneView& view, float& bestDepth) {
+  if (!object.activeSelf()) return;
+  for (auto& c : object.components()) {
+    if (!c->enabled()) continue;
+    if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+      view.draws.push_back({r, object.transform().localToWorld(), object.transform().lossyScale()});
+    } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
+      if (l->intensity() > 0)
+        view.lights.push_back({l, object.transform().position(), object.transform().forward()});
+    } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
+      if (!view.camera || cam->depth > bestDepth) {
+        view.camera = cam;
+        view.cameraWorld = object.transform().localToWorld();
+        bestDepth = cam->depth;
+      }
+    }
+  }
+  for (GameObject* child : object.children()) visit(*child, view, bestDepth);
+}
+
+}  // namespace
+
+SceneView collectView(const Scene& scene) {
+  SceneView view;
+  float bestDepth = 0;
+  for (GameObject* root : scene.roots()) visit(*root, view, bestDepth);
+  return view;
+}
+
+glm::mat4 viewMatrix(const glm::mat4& cameraWorld) {
+  // Drop the camera's scale: only where it is and where it looks count.
+  glm::mat4 rigid{1};
+  for (int i = 0; i < 3; ++i) rigid[i] = glm::vec4(glm::normalize(glm::vec3(cameraWorld[i])), 0);
+  rigid[3] = cameraWorld[3];
+  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * glm::inverse(rigid);
+}
+
+glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
+  float nearClip = std::max(camera.nearClip, 0.001f);
+  float farClip = std::max(camera.farClip, nearClip * 2);
+  float fov = std::clamp(camera.fieldOfView, 1.0f, 179.0f);
+  return glm::perspective(glm::radians(fov), aspect, nearClip, farClip);
+}
+
+std::vector<LightItem> pickLights(const std::vector<LightItem>& lights, glm::vec3 eye, int max) {
+  std::vector<std::pair<float, const LightItem*>> scored;
+  for (const auto& l : lights) {
+    float score = l.light->type == "directional"
+                      ? -1e9f
+                      : glm::length(l.position - eye) - std::max(l.light->range, 0.0f);
+    scored.emplace_back(score, &l);
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<LightItem> out;
+  for (const auto& [score, l] : scored) {
+    if (int(out.size()) >= max) break;
+    out.push_back(*l);
+  }
+  return out;
+}
+
+}  // namespace nh::render

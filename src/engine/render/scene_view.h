@@ -1,0 +1,46 @@
+#pragma once
+// What one frame shows: the camera, the lit renderers and the lights, gathered from the
+// active part of a scene. Needs no GL, so the choice of camera and lights can be tested
+// headless.
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/components.h"
+#include "platform/scene.h"
+
+namespace nh::render {
+
+struct DrawItem {
+  const MeshRenderer* renderer;
+  glm::mat4 model;
+  glm::vec3 scale;  // world scale, lays box-mapped textures in metres
+};
+
+struct LightItem {
+  const Light* light;
+  glm::vec3 position;
+  glm::vec3 direction;  // where the light points (its +z)
+};
+
+struct SceneView {
+  const Camera* camera = nullptr;  // null: nothing to show
+  glm::mat4 cameraWorld{1};
+  std::vector<DrawItem> draws;
+  std::vector<LightItem> lights;
+};
+
+// The view shown: that of the active, enabled camera with the highest depth (the first in
+// scene order among equals). Only enabled renderers and lights with intensity above 0 on
+// objects active in the hierarchy take part.
+SceneView collectView(const Scene& scene);
+
+// World to GL eye space: this game's +z forward becomes GL's -z.
+glm::mat4 viewMatrix(const glm::mat4& cameraWorld);
+glm::mat4 projectionMatrix(const Camera& camera, float aspect);
+
+// Which lights reach the picture, at most `max`: directional lights first, then the
+// spot and point lights nearest to the eye, measured to the edge of their range.
+std::vector<LightItem> pickLights(const std::vector<LightItem>& lights, glm::vec3 eye, int max);
+
+}  // namespace nh::render

@@ -1,0 +1,213 @@
+#include "engine/render/shaders.h"
+
+namespace nh::render {
+
+std::string withHeader(std::string_view body, bool fragment) {
+  std::string s = "#version 330 core\n";
+  if (fragment) s += "precision highp float;\nprecision highp sampler2DShadow;\n";
+  s += body;
+  return s;
+}
+
+const ShaderSource kLitVert{"lit.vert", R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+uniform mat4 uShadowMatrix;
+uniform vec3 uObjectScale;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vBoxPosition;
+out vec3 vBoxNormal;
+out vec4 vShadow;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  vBoxPosition = aPosition * uObjectScale;
+  vBoxNormal = aNormal;
+  vShadow = uShadowMatrix * world;
+  gl_Position = uViewProjection * world;
+}
+)"};
+
+const ShaderSource kLitFrag{"lit.frag", R"(
+#define MAX_LIGHTS 8
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vBoxPosition;
+in vec3 vBoxNormal;
+in vec4 vShadow;
+uniform vec4 uColor;          // linear
+uniform vec3 uEmission;       // linear
+uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
+uniform int uBoxMapping;      // 1: texture laid in object metres on the dominant axis
+uniform int uUnlit;           // 1: additive glow, no lighting
+uniform vec3 uAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform float uExposure;
+uniform int uLightCount;
+uniform vec4 uLightPosition[MAX_LIGHTS];  // xyz, w: 0 directional, 1 point, 2 spot
+uniform vec4 uLightDirection[MAX_LIGHTS]; // xyz where the light points, w: cos of the outer cone
+uniform vec4 uLightColor[MAX_LIGHTS];     // rgb times intensity, w: range
+uniform float uLightInner[MAX_LIGHTS];    // cos of the inner cone
+uniform int uShadowLight;                 // index of the light with a shadow map, -1 for none
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowTaps;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+float shadowAt(vec4 coord) {
+  vec3 p = coord.xyz / coord.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  p.z -= 0.0015;
+  if (uShadowTaps <= 1) return texture(uShadowMap, p);
+  float sum = 0.0;
+  for (int y = -1; y <= 1; ++y)
+    for (int x = -1; x <= 1; ++x)
+      sum += texture(uShadowMap, p + vec3(float(x), float(y), 0.0) * uShadowTexel * 1.5);
+  return sum / 9.0;
+}
+
+vec4 baseColor() {
+  vec2 uv = vUv;
+  if (uBoxMapping == 1) {
+    vec3 n = abs(vBoxNormal);
+    if (n.y >= n.x && n.y >= n.z) uv = vBoxPosition.xz;
+    else if (n.x >= n.z) uv = vBoxPosition.zy;
+    else uv = vBoxPosition.xy;
+  }
+  return uColor * texture(uTexture, uv);
+}
+
+void main() {
+  vec4 base = baseColor();
+  float distanceToEye = length(uCameraPosition - vWorld);
+  float fog = exp(-pow(uFogDensity * distanceToEye, 2.0));
+  vec3 color;
+  if (uUnlit == 1) {
+    fragColor = vec4(base.rgb * base.a * fog, 1.0);
+    return;
+  }
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 toEye = normalize(uCameraPosition - vWorld);
+  vec3 lit = uAmbient;
+  vec3 shine = vec3(0.0);
+  for (int i = 0; i < MAX_LIGHTS; ++i) {
+    if (i >= uLightCount) break;
+    vec4 lp = uLightPosition[i];
+    vec3 toLight;
+    float amount = 1.0;
+    if (lp.w == 0.0) {
+      toLight = -uLightDirection[i].xyz;
+    } else {
+      vec3 d = lp.xyz - vWorld;
+      float dist = length(d);
+      toLight = d / max(dist, 1e-4);
+      float r = dist / uLightColor[i].w;
+      float window = clamp(1.0 - r * r * r * r, 0.0, 1.0);
+      amount = window * window / (1.0 + 25.0 * r * r);
+      if (lp.w == 2.0) {
+        float c = dot(-toLight, uLightDirection[i].xyz);
+        float cone = smoothstep(uLightDirection[i].w, uLightInner[i], c);
+        amount *= cone * cone;
+      }
+    }
+    if (i == uShadowLight) amount *= shadowAt(vShadow);
+    float diffuse = max(dot(n, toLight), 0.0);
+    vec3 h = normalize(toLight + toEye);
+    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);
+    lit += uLightColor[i].rgb * amount * diffuse;
+    shine += uLightColor[i].rgb * amount * spec;
+  }
+  color = base.rgb * lit + shine + uEmission;
+  color = vec3(1.0) - exp(-color * uExposure);  // tone map; the target stores sRGB
+  color = mix(uFogColor, color, fog);
+  fragColor = vec4(color, base.a);
+}
+)"};
+
+const ShaderSource kFallbackFrag{"fallback.frag", R"(
+out vec4 fragColor;
+void main() {
+  ivec2 c = ivec2(gl_FragCoord.xy) / 8;
+  fragColor = ((c.x + c.y) % 2 == 0) ? vec4(1.0, 0.0, 1.0, 1.0) : vec4(0.0, 0.0, 0.0, 1.0);
+}
+)"};
+
+const ShaderSource kDepthVert{"depth.vert", R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)"};
+
+const ShaderSource kDepthFrag{"depth.frag", R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)"};
+
+// One triangle over the screen; scales the scene picture up, darkens the corners, encodes
+// for the screen and dithers so dark gradients do not band.
+const ShaderSource kPostVert{"post.vert", R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)"};
+
+const ShaderSource kPostFrag{"post.frag", R"(
+in vec2 vUv;
+uniform sampler2D uScene;
+uniform float uGrainSeed;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uGrainSeed) * 43758.5453); }
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  vec2 q = vUv - 0.5;
+  c *= 1.0 - dot(q, q) * 0.9;
+  c = pow(max(c, vec3(0.0)), vec3(1.0 / 2.2));
+  c += (hash(gl_FragCoord.xy) - 0.5) / 255.0 * 1.5;
+  fragColor = vec4(c, 1.0);
+}
+)"};
+
+const ShaderSource kUiVert{"ui.vert", R"(
+layout(location = 0) in vec2 aPosition;  // pixels, origin at the top left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;     // sRGB
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)"};
+
+const ShaderSource kUiFrag{"ui.frag", R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uAlphaOnly;  // 1: the texture is a font's coverage in its red channel
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (uAlphaOnly == 1) t = vec4(1.0, 1.0, 1.0, t.r);
+  fragColor = vColor * t;
+}
+)"};
+
+}  // namespace nh::render

@@ -1,0 +1,224 @@
+// The SDL2 window: an OpenGL 3.3 core context and SDL's events turned into WindowEvents.
+#include <algorithm>
+#include <vector>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <fmt/format.h>
+
+#include "engine/window/window.h"
+
+namespace nh {
+namespace {
+
+constexpr long long kMouseFinger = -1;  // the mouse acts as a finger with this id
+
+Key keyOf(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_S: return Key::S;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_E: return Key::E;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_AC_BACK: return Key::Back;
+    case SDL_SCANCODE_TAB: return Key::Tab;
+    case SDL_SCANCODE_F12: return Key::F12;
+    default: return Key::Unknown;
+  }
+}
+
+PadButton padButtonOf(Uint8 b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    default: return PadButton::Unknown;
+  }
+}
+
+class SdlWindow final : public Window {
+ public:
+  explicit SdlWindow(const WindowOptions& o) {
+    // The mouse is turned into a finger here, by hand; touches must not come back as a mouse.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
+      throw WindowError(fmt::format(
+          "cannot open a window: no display ({}). Set SDL_VIDEODRIVER=offscreen to draw "
+          "without one, or use `nighthouse sim` to run headless",
+          SDL_GetError()));
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               o.size.x, o.size.y, flags);
+    if (!window_) fail("cannot open a window");
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) fail("no OpenGL 3.3 core context");
+    SDL_GL_MakeCurrent(window_, context_);
+    if (epoxy_gl_version() < 33) fail(fmt::format("OpenGL {}.{} found, 3.3 needed",
+                                                  epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+    SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    float ddpi = 0;
+    if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 &&
+        ddpi > 0)
+      density_ = ddpi / 160.0f;
+  }
+
+  ~SdlWindow() override {
+    for (auto* pad : pads_) SDL_GameControllerClose(pad);
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+  }
+
+  glm::ivec2 size() const override {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return {w, h};
+  }
+  float density() const override { return density_; }
+  void present() override { SDL_GL_SwapWindow(window_); }
+  void captureMouse(bool captured) override {
+    SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+    captured_ = captured;
+  }
+  bool mouseCaptured() const override { return captured_; }
+  void setFullscreen(bool fullscreen) override {
+    SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+
+  bool poll(WindowEvent& out) override {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (translate(e, out)) return true;
+    return false;
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string& what) {
+    std::string message = fmt::format("{}: {}", what, SDL_GetError());
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+    throw WindowError(message);
+  }
+
+  // Window coordinates to drawable pixels (they differ on high-density screens).
+  glm::vec2 pixelScale() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    glm::ivec2 d = size();
+    return {w > 0 ? float(d.x) / w : 1.0f, h > 0 ? float(d.y) / h : 1.0f};
+  }
+
+  bool translate(const SDL_Event& e, WindowEvent& out) {
+    using T = WindowEvent::Type;
+    out = WindowEvent{};
+    switch (e.type) {
+      case SDL_QUIT: out.type = T::Quit; return true;
+      case SDL_APP_WILLENTERBACKGROUND: out.type = T::FocusLost; return true;
+      case SDL_APP_DIDENTERFOREGROUND: out.type = T::FocusGained; return true;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST: out.type = T::FocusLost; return true;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: out.type = T::FocusGained; return true;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: out.type = T::Resized; return true;
+          default: return false;
+        }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        glm::vec2 s = size();
+        out.type = e.type == SDL_FINGERDOWN ? T::FingerDown
+                   : e.type == SDL_FINGERUP ? T::FingerUp : T::FingerMove;
+        out.finger = static_cast<long long>(e.tfinger.fingerId);
+        out.position = glm::vec2(e.tfinger.x, e.tfinger.y) * s;
+        out.delta = glm::vec2(e.tfinger.dx, e.tfinger.dy) * s;
+        return true;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+            captured_)
+          return false;
+        out.type = e.type == SDL_MOUSEBUTTONDOWN ? T::FingerDown : T::FingerUp;
+        out.finger = kMouseFinger;
+        out.position = glm::vec2(e.button.x, e.button.y) * pixelScale();
+        mouseDown_ = e.type == SDL_MOUSEBUTTONDOWN;
+        return true;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return false;
+        if (captured_) {
+          out.type = T::MouseLook;
+          out.delta = glm::vec2(e.motion.xrel, e.motion.yrel) * pixelScale();
+          return true;
+        }
+        if (!mouseDown_) return false;
+        out.type = T::FingerMove;
+        out.finger = kMouseFinger;
+        out.position = glm::vec2(e.motion.x, e.motion.y) * pixelScale();
+        out.delta = glm::vec2(e.motion.xrel, e.motion.yrel) * pixelScale();
+        return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        out.type = e.type == SDL_KEYDOWN ? T::KeyDown : T::KeyUp;
+        out.key = keyOf(e.key.keysym.scancode);
+        out.repeat = e.key.repeat != 0;
+        return out.key != Key::Unknown;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (auto* pad = SDL_GameControllerOpen(e.cdevice.which)) pads_.push_back(pad);
+        return false;
+      case SDL_CONTROLLERAXISMOTION: {
+        out.type = T::PadAxis;
+        switch (e.caxis.axis) {
+          case SDL_CONTROLLER_AXIS_LEFTX: out.axis = PadAxis::LeftX; break;
+          case SDL_CONTROLLER_AXIS_LEFTY: out.axis = PadAxis::LeftY; break;
+          case SDL_CONTROLLER_AXIS_RIGHTX: out.axis = PadAxis::RightX; break;
+          case SDL_CONTROLLER_AXIS_RIGHTY: out.axis = PadAxis::RightY; break;
+          default: return false;
+        }
+        out.value = std::max(-1.0f, e.caxis.value / 32767.0f);
+        return true;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+        out.type = e.type == SDL_CONTROLLERBUTTONDOWN ? T::PadButtonDown : T::PadButtonUp;
+        out.button = padButtonOf(e.cbutton.button);
+        return out.button != PadButton::Unknown;
+      default: return false;
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  float density_ = 1;
+  bool captured_ = false;
+  bool mouseDown_ = false;
+  std::vector<SDL_GameController*> pads_;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> openSdlWindow(const WindowOptions& options) {
+  return std::make_unique<SdlWindow>(options);
+}
+
+}  // namespace nh
