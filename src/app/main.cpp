@@ -1,69 +1,205 @@
-// nighthouse: until the window exists, plays a small built-in opening headless and prints
-// what happened.
+// nighthouse: the game (`play`, or no command), the headless runner (`sim`) and the scene
+// checker (`validate`).
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
 
+#include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "chapter/opening.h"
-#include "chapter/timers.h"
-#include "engine/runtime.h"
-#include "platform/components.h"
+#include "app/builtin_scenes.h"
+#include "engine/loader/game_scenes.h"
+#include "engine/sim/runner.h"
+#include "engine/store/persistent_store.h"
+#include "engine/window/window.h"
 
 namespace {
 
-class PrintTrace final : public nh::TraceSink {
- public:
-  explicit PrintTrace(const nh::Services& s) : services_(s) {}
-  void event(std::string_view ev, const nh::GameObject* object,
-             std::initializer_list<nh::TraceField> fields) override {
-    std::string line = fmt::format("{:7.2f}s  {:<10}", services_.clock.time, ev);
-    if (object) line += " " + object->path();
-    for (const auto& f : fields) {
-      line += fmt::format(" {}=", f.key);
-      std::visit([&](const auto& v) { line += fmt::format("{}", v); }, f.value);
-    }
-    std::puts(line.c_str());
-  }
+constexpr int kBadUsage = 2;
 
- private:
-  const nh::Services& services_;
+std::string assetDir() {
+  if (const char* env = std::getenv("NIGHTHOUSE_ASSETS"); env && *env) return env;
+  return NH_ASSET_DIR;
+}
+
+// Scene names from the index and files, plus the built-in scenes while the game has no
+// scene files of its own yet.
+nh::Runtime::SceneFactory gameFactory() {
+  auto files = nh::gameSceneFactory(assetDir());
+  return [files](const std::string& name, nh::Services& services) {
+    if (nh::isBuiltinScene(name)) return nh::builtinScene(name, services);
+    return files(name, services);
+  };
+}
+
+// A scene argument the game cannot even find is a usage error; one it finds but cannot
+// build is reported by the load itself.
+bool sceneKnown(const std::string& name, std::string& why) {
+  if (nh::isBuiltinScene(name)) return true;
+  try {
+    nh::SceneLoader(nh::gameRegistry(), assetDir()).resolve(name);
+    return true;
+  } catch (const nh::SceneLoadError& e) {
+    why = e.what();
+    return false;
+  }
+}
+
+int usageError(const std::string& message) {
+  std::string line = message;
+  for (char& c : line)
+    if (c == '\n') c = ' ';
+  std::fprintf(stderr, "nighthouse: %s (see nighthouse --help)\n", line.c_str());
+  return kBadUsage;
+}
+
+struct SimCommand {
+  std::string scene;
+  std::string script;
+  double seconds = 0;
+  long long frames = 0;
+  double dt = 1.0 / 60.0;
+  std::uint64_t seed = 0;
+  std::string store;
+  std::string trace;
+  std::string platform = "desktop";
+  bool intensity = false;
 };
 
-std::unique_ptr<nh::Scene> openingScene(const std::string& name, nh::Services& services) {
-  auto scene = std::make_unique<nh::Scene>(name, services);
-  auto& room = scene->createObject("Room");
-  auto& director = scene->createObject("Director");
-  auto& opening = director.addComponent<nh::game::start>();
-  auto prop = [&](const char* n) {
-    auto& o = scene->createObject(n, &room);
-    o.setActive(false);
-    return &o;
-  };
-  opening.cat = prop("cat");
-  opening.glass = prop("glass");
-  opening.tv = prop("tv");
-  opening.video = prop("video");
-  opening.video->addComponent<nh::MeshRenderer>();
-  opening.amb = prop("amb");
-  opening.canvas = prop("canvas");
-  opening.canvas1 = prop("canvas1");
-  opening.image = prop("image");
-  opening.image1 = prop("image1");
-  opening.touch = prop("touch");
-  auto& clock = scene->createObject("Clock");
-  clock.addComponent<nh::TextLabel>();
-  clock.addComponent<nh::game::Timers>().theTime = 715;
-  return scene;
+int runSimCommand(const SimCommand& c, const CLI::App& sim) {
+  nh::SimOptions o;
+  o.scene = c.scene;
+  if (sim.count("--seconds")) o.seconds = c.seconds;
+  if (sim.count("--frames")) o.frames = c.frames;
+  o.dt = c.dt;
+  if (sim.count("--seed")) o.seed = c.seed;
+  o.android = c.platform == "android";
+  o.intensity = c.intensity;
+  // A run uses a store in memory unless told where one lives, so scenarios repeat exactly
+  // and never touch the player's own saved data.
+  if (!c.store.empty() || std::getenv("NIGHTHOUSE_DATA"))
+    o.storeFolder = nh::storeFolder(c.store).string();
+
+  std::string why;
+  if (!sceneKnown(c.scene, why)) return usageError(why);
+  nh::Script script;
+  try {
+    if (!c.script.empty()) script = nh::loadScript(c.script);
+  } catch (const nh::ScriptError& e) {
+    return usageError(e.what());
+  }
+  std::ofstream file;
+  if (!c.trace.empty()) {
+    file.open(c.trace, std::ios::binary | std::ios::trunc);
+    if (!file) return usageError(fmt::format("--trace {}: cannot write there", c.trace));
+  }
+  std::ostream& out = c.trace.empty() ? std::cout : file;
+  const nh::SimResult r = nh::runSim(gameFactory(), o, script, [&](const std::string& line) {
+    out << line << '\n';
+  });
+  out.flush();
+  if (!r.loadError.empty()) {
+    std::fprintf(stderr, "%s\n", r.loadError.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+struct PlayCommand {
+  std::string scene = "Main Menu";
+  int quality = 1;
+  std::string size = "1280x720";
+  bool fullscreen = false;
+  std::string store;
+};
+
+// Until the window is wired, the game plays headless for 36 s of game time and prints what
+// happens as a trace.
+int runPlayHeadless(const PlayCommand& c) {
+  std::string why;
+  if (!sceneKnown(c.scene, why)) return usageError(why);
+  std::fprintf(stderr, "nighthouse: no window yet; playing \"%s\" headless for 36 s\n",
+               c.scene.c_str());
+  nh::SimOptions o;
+  o.scene = c.scene;
+  o.seconds = 36;
+  o.storeFolder = nh::storeFolder(c.store).string();
+  nh::SimHooks hooks;
+  const int quality = c.quality;
+  hooks.prepare = [quality](nh::Runtime& runtime) { runtime.services().qualityLevel = quality; };
+  const nh::SimResult r = nh::runSim(
+      gameFactory(), o, {}, [](const std::string& line) { std::puts(line.c_str()); }, hooks);
+  if (!r.loadError.empty()) {
+    std::fprintf(stderr, "%s\n", r.loadError.c_str());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
 
-int main() {
-  nh::Runtime runtime(openingScene);
-  PrintTrace trace(runtime.services());
-  runtime.services().trace = &trace;
-  runtime.load("Opening");
-  for (int frame = 0; frame < 60 * 36; ++frame) runtime.frame(1.0f / 60.0f);
-  std::puts("the opening is over");
-  return 0;
+int main(int argc, char** argv) {
+  CLI::App app{"Night House: a first-person survival-horror game.\n"
+               "With no command, the game starts."};
+  app.require_subcommand(0, 1);
+
+  PlayCommand play;
+  CLI::App* playCmd = app.add_subcommand("play", "Start the game");
+  playCmd->add_option("--scene", play.scene, "Scene to start in")->capture_default_str();
+  playCmd->add_option("--quality", play.quality, "Graphics quality 0-3")
+      ->check(CLI::Range(0, 3))
+      ->capture_default_str();
+  playCmd->add_option("--size", play.size, "Window size WIDTHxHEIGHT")->capture_default_str();
+  playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
+  playCmd->add_option("--store", play.store, "Folder of the saved data");
+
+  SimCommand sim;
+  CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless and print its trace");
+  simCmd->add_option("SCENE", sim.scene, "Scene name from the index, or a scene file")->required();
+  simCmd->add_option("--script", sim.script, "JSON list of timed actions");
+  auto* seconds = simCmd->add_option("--seconds", sim.seconds, "Run this long (default 10 s, or to the last action)")
+                      ->check(CLI::NonNegativeNumber);
+  simCmd->add_option("--frames", sim.frames, "Run this many frames")
+      ->check(CLI::PositiveNumber)
+      ->excludes(seconds);
+  simCmd->add_option("--dt", sim.dt, "Seconds per frame")
+      ->check(CLI::Range(1e-6, 1.0))
+      ->capture_default_str();
+  simCmd->add_option("--seed", sim.seed, "Seed of the random generator");
+  simCmd->add_option("--store", sim.store, "Folder of the saved data (default: none, start empty)");
+  simCmd->add_option("--trace", sim.trace, "Write the trace to this file instead of stdout");
+  simCmd->add_option("--platform", sim.platform, "What the game runs on")
+      ->check(CLI::IsMember({"android", "desktop"}))
+      ->capture_default_str();
+  simCmd->add_flag("--intensity", sim.intensity, "Trace light intensity changes too");
+
+  std::vector<std::string> files;
+  CLI::App* validateCmd = app.add_subcommand("validate", "Check scene files, report every problem");
+  validateCmd->add_option("FILE", files, "Scene files")->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    return usageError(e.what());
+  }
+
+  try {
+    if (*simCmd) return runSimCommand(sim, *simCmd);
+    if (*validateCmd) return nh::validateFiles(files, std::cout, nh::gameRegistry(), assetDir());
+    if (*playCmd) {
+      nh::parseWindowSize(play.size);  // a bad size is refused now, not when the window opens
+      return runPlayHeadless(play);
+    }
+    PlayCommand demo;
+    demo.scene = nh::defaultScene(assetDir());
+    return runPlayHeadless(demo);
+  } catch (const std::invalid_argument& e) {
+    return usageError(e.what());
+  }
 }

@@ -14,7 +14,7 @@ void Runtime::load(const std::string& name) {
   services_.clock.frame = 0;
   services_.clock.sceneTime = 0;
   scene_ = std::move(next);
-  if (services_.trace) services_.trace->event("scene", nullptr, {{"name", name}});
+  if (services_.trace) services_.trace->event("scene", nullptr, {{"scene", name}});
 }
 
 void Runtime::frame(float realDelta) {

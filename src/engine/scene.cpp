@@ -285,11 +285,23 @@ void Scene::endOfFrame() {
     }
   }
   if (destroyNow_.empty()) return;
-  std::vector<GameObject*> doomed;
-  for (GameObject* o : destroyNow_) o->collectSubtree(doomed);
+  // In request order, each subtree depth first, so removals and their trace repeat exactly
+  // from run to run; `sorted` is only for lookups.
+  std::vector<GameObject*> requested;
+  for (GameObject* o : destroyNow_) o->collectSubtree(requested);
   destroyNow_.clear();
-  std::sort(doomed.begin(), doomed.end());
-  doomed.erase(std::unique(doomed.begin(), doomed.end()), doomed.end());
+  std::vector<GameObject*> sorted = requested;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  std::vector<GameObject*> doomed;
+  doomed.reserve(sorted.size());
+  std::vector<bool> taken(sorted.size(), false);
+  for (GameObject* o : requested) {
+    const auto at = std::lower_bound(sorted.begin(), sorted.end(), o) - sorted.begin();
+    if (taken[at]) continue;
+    taken[at] = true;
+    doomed.push_back(o);
+  }
   for (GameObject* o : doomed) {
     for (auto& c : o->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) scheduler_->endAll(*b);
@@ -303,11 +315,11 @@ void Scene::endOfFrame() {
     }
     if (!o->parent_) roots_.erase(std::remove(roots_.begin(), roots_.end(), o), roots_.end());
   }
-  // Trace top-level removals in scene order, then free everything.
+  // Trace the removals that were asked for, in request order, then free everything.
   for (GameObject* o : doomed)
     if (o->destroyRequested_) trace("destroyed", o);
   auto isDoomed = [&](const std::unique_ptr<GameObject>& p) {
-    return std::binary_search(doomed.begin(), doomed.end(), p.get());
+    return std::binary_search(sorted.begin(), sorted.end(), p.get());
   };
   owned_.erase(std::remove_if(owned_.begin(), owned_.end(), isDoomed), owned_.end());
   behavioursDirty_ = true;
