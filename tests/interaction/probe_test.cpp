@@ -7,6 +7,7 @@
 #include <string>
 
 #include "interaction/probe.h"
+#include "interaction/probe_items.h"
 #include "interaction/prompt.h"
 #include "platform/components.h"
 #include "platform/scene.h"
@@ -15,20 +16,9 @@
 namespace nh::game {
 namespace {
 
-// Stand-ins for item behaviours, under any type name: the probe knows them by name only.
-template <class Base>
-class Named final : public Base {
- public:
-  explicit Named(std::string name) : name_(std::move(name)) {}
-  const char* typeName() const override { return name_.c_str(); }
-  std::unique_ptr<Component> clone() const override { return std::make_unique<Named>(*this); }
-
- private:
-  std::string name_;
-};
-using Item = Named<PromptItem>;
-using Drawer = Named<LookDrawer>;
-using Plain = Named<Behaviour>;
+using Item = test::NamedItem;
+using Drawer = test::NamedDrawer;
+using Plain = test::NamedBehaviour;
 
 const char* const kItems[] = {
     "PICKUP",   "PICKUP1",  "PICKUP2",  "PICKUP3",  "PICKUP4",  "PICKUP5",  "PICKUP6",

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/physics/world.h"
 #include "interaction/probe.h"
 #include "platform/components.h"
 #include "platform/input.h"
@@ -68,10 +69,12 @@ struct PlayerRig {
   game::CameraScript* look;
   RigidBody* body;
 
-  PlayerRig() {
+  // With `bullet` the scene gets the real physics world (install it after building the room);
+  // otherwise every look ray misses.
+  explicit PlayerRig(bool bullet = false) {
     game.services.input = &input;
     Scene& s = *game.scene;
-    s.setPhysics(&world);
+    if (!bullet) s.setPhysics(&world);
     player = &s.createObject("Player");
     body = &player->addComponent<RigidBody>();
     cue = &s.createObject("JumpCue");
@@ -95,6 +98,7 @@ struct PlayerRig {
     look->RotateSen = 0.2f;
   }
 
+  void installPhysics() { physics::installPhysics(*game.scene); }
   void step() {
     game.step();
     input.endFrame();

@@ -1,0 +1,24 @@
+#pragma once
+// Stand-ins for item behaviours under any type name: the look ray knows them by name only.
+#include <memory>
+#include <string>
+
+#include "interaction/prompt.h"
+
+namespace nh::test {
+
+template <class Base>
+class Named final : public Base {
+ public:
+  explicit Named(std::string name) : name_(std::move(name)) {}
+  const char* typeName() const override { return name_.c_str(); }
+  std::unique_ptr<Component> clone() const override { return std::make_unique<Named>(*this); }
+
+ private:
+  std::string name_;
+};
+using NamedItem = Named<game::PromptItem>;
+using NamedDrawer = Named<game::LookDrawer>;
+using NamedBehaviour = Named<Behaviour>;
+
+}  // namespace nh::test
