@@ -1,11 +1,16 @@
 #include "app/backends.h"
 
+#include "engine/navigation/navigation_system.h"
+#include "engine/physics/world.h"
+
 #include "engine/animation/animation_system.h"
 
 namespace nh {
 
 void installBackends(Scene& scene, const BackendOptions& options) {
   // Each backend adds itself here as it comes.
+  physics::installPhysics(scene);
+  navigation::installNavigation(scene);
   installAnimation(scene);
   scene.sceneReady();
 }

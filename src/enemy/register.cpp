@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 #include "enemy/catch.h"
 #include "enemy/events.h"
+#include "enemy/patrol.h"
 #include "enemy/scares.h"
 
 namespace nh::game {
@@ -14,6 +15,7 @@ void addAll(Registry& r) {
 }  // namespace
 
 void registerEnemy(Registry& r) {
+  addAll<EnemyAiTutorial, Patrol>(r);
   addAll<chase, chase2, chase1>(r);
   addAll<jumpscare, jumpscare1, jumpscare2, jumpscare3, jumpscare4, jumpscare5, jumpscare6,
          jumpscare7>(r);

@@ -3,6 +3,8 @@
 #include "platform/animation.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
+#include "platform/navigation.h"
+#include "platform/physics.h"
 #include "platform/ui.h"
 
 namespace nh {
@@ -31,6 +33,13 @@ void registerRuntimeComponents(Registry& r) {
   r.add<Animator>();
   r.add<AnimationPlayer>();
   r.add<AudioSource>();
+  r.add<BoxCollider>();
+  r.add<SphereCollider>();
+  r.add<CapsuleCollider>();
+  r.add<MeshCollider>();
+  r.add<RigidBody>();
+  r.add<NavMeshSurface>();
+  r.add<NavMeshAgent>();
   r.add<Canvas>();
   r.add<Rect>();
   r.add<Image>();

@@ -1,0 +1,75 @@
+#pragma once
+// Inside navigation: the Detour mesh, its query, the crowd and the state of each agent.
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <recastnavigation/DetourCrowd.h>
+#include <recastnavigation/DetourNavMesh.h>
+#include <recastnavigation/DetourNavMeshQuery.h>
+
+#include "engine/navigation/bake.h"
+#include "engine/navigation/navigation_system.h"
+
+namespace nh::navigation {
+
+struct QueryDeleter {
+  void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
+};
+struct CrowdDeleter {
+  void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
+};
+
+struct AgentState {
+  NavMeshAgent* agent = nullptr;
+  int slot = -1;                 // index in the crowd; -1 while it stands outside it
+  glm::vec3 written{0.0f};       // where this system last put the object
+  glm::vec3 triedAt{NAN, NAN, NAN};  // last position at which it was off the mesh
+  dtPolyRef targetRef = 0;       // the destination on the mesh
+  float targetPos[3] = {0, 0, 0};
+  bool targetOnMesh = false;
+  NavPathStatus status = NavPathStatus::Invalid;
+  float remaining = 0;           // cached for this frame
+  bool remainingKnown = false;
+};
+
+struct NavigationSystem::Impl final : NavMeshAgent::Backend {
+  explicit Impl(Scene& s) : scene(s) { filter.setIncludeFlags(0xffff); }
+
+  Scene& scene;
+  NavMeshPtr mesh;
+  std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
+  std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+  dtQueryFilter filter;
+  std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
+  bool ready = false;  // sceneReady has run
+  float bakeMs = 0;
+  int polygons = 0;
+  float dt = 0;
+
+  std::vector<std::string> warnings;
+  std::set<std::string> warned;
+  void warn(const std::string& line);
+
+  AgentState* stateOf(const NavMeshAgent& a) const;
+  dtPolyRef nearest(const glm::vec3& p, const float* extents, float* onMesh) const;
+  // Path length from `from` to the agent's destination along a fresh path, with its status.
+  float freshRemaining(AgentState& s, const float* from);
+
+  bool enter(AgentState& s);
+  void leave(AgentState& s);
+  bool request(AgentState& s);
+  void applyParams(AgentState& s);
+  void turn(AgentState& s, const dtCrowdAgent& ag);
+  void step(float dt);
+
+  // NavMeshAgent::Backend
+  bool destinationChanged(NavMeshAgent& agent) override;
+  float remainingDistance(const NavMeshAgent& agent) override;
+  NavPathStatus pathStatus(const NavMeshAgent& agent) override;
+  bool isOnNavMesh(const NavMeshAgent& agent) override;
+  glm::vec3 velocity(const NavMeshAgent& agent) override;
+};
+
+}  // namespace nh::navigation

@@ -1,0 +1,190 @@
+#include "engine/navigation/navigation_system.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+#include "engine/navigation/internal.h"
+#include "engine/physics/geometry.h"
+#include "platform/physics.h"
+
+namespace nh::navigation {
+namespace {
+
+constexpr int kMaxAgents = 64;
+constexpr int kMaxPath = 512;
+
+bool carriesAgent(const GameObject& o) {
+  for (const GameObject* p = &o; p; p = p->parent())
+    if (p->getComponent<NavMeshAgent>()) return true;
+  return false;
+}
+
+// The colliders that make up the walkable world: solid, switched on, not part of anything
+// that moves by itself (bodies, agents), on the surface's layers.
+void gather(Scene& scene, int layers, std::vector<glm::vec3>& v, std::vector<std::uint32_t>& idx) {
+  for (GameObject* o : scene.allObjects()) {
+    if (!o->activeInHierarchy() || !((std::uint32_t(layers) >> o->layer()) & 1u)) continue;
+    if (o->getComponent<RigidBody>() || carriesAgent(*o)) continue;
+    for (Collider* c : o->getComponents<Collider>())
+      if (c->enabled() && !c->isTrigger) physics::colliderWorldTriangles(*c, v, idx);
+  }
+}
+
+}  // namespace
+
+void NavigationSystem::Impl::warn(const std::string& line) {
+  if (!warned.insert(line).second) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  warnings.push_back(line);
+}
+
+NavigationSystem::NavigationSystem(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+
+NavigationSystem::~NavigationSystem() {
+  for (auto& s : impl_->agents) s->agent->backend = nullptr;
+}
+
+void NavigationSystem::componentAdded(Component& c) {
+  auto* a = dynamic_cast<NavMeshAgent*>(&c);
+  if (!a) return;
+  auto s = std::make_unique<AgentState>();
+  s->agent = a;
+  a->backend = impl_.get();
+  impl_->agents.push_back(std::move(s));
+  if (impl_->crowd && a->isActiveAndEnabled()) impl_->enter(*impl_->agents.back());
+}
+
+void NavigationSystem::componentRemoved(Component& c) {
+  auto* a = dynamic_cast<NavMeshAgent*>(&c);
+  if (!a) return;
+  auto& list = impl_->agents;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if ((*it)->agent == a) {
+      impl_->leave(**it);
+      a->backend = nullptr;
+      list.erase(it);
+      return;
+    }
+}
+
+void NavigationSystem::sceneReady() {
+  impl_->ready = true;
+  bake();
+}
+
+void NavigationSystem::bake() {
+  Impl& m = *impl_;
+  for (auto& s : m.agents) m.leave(*s);
+  m.crowd.reset();
+  m.query.reset();
+  m.mesh.reset();
+  m.polygons = 0;
+
+  NavMeshSurface* surface = nullptr;
+  for (GameObject* o : m.scene.allObjects())
+    if (o->activeInHierarchy())
+      if ((surface = o->getComponent<NavMeshSurface>())) break;
+  if (!surface && m.agents.empty()) return;  // nothing in this scene walks
+  const NavMeshSurface defaults;
+  const NavMeshSurface& settings = surface ? *surface : defaults;
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<glm::vec3> verts;
+  std::vector<std::uint32_t> idx;
+  gather(m.scene, settings.layers, verts, idx);
+  BakeResult result = navigation::bake(verts, idx, BakeSettings::from(settings));
+  m.bakeMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+
+  if (!result.mesh) {
+    std::string who = surface ? fmt::format(" (surface on '{}')", surface->gameObject().path()) : "";
+    std::string agents;
+    for (auto& s : m.agents) agents += (agents.empty() ? "" : ", ") + ("'" + s->agent->gameObject().path() + "'");
+    m.warn(fmt::format("navigation: scene '{}' has no walkable mesh{}: {}{}", m.scene.name(), who,
+                       result.problem, agents.empty() ? "" : "; agents " + agents + " stand still"));
+    return;
+  }
+  m.mesh = std::move(result.mesh);
+  m.polygons = result.polygons;
+  m.query.reset(dtAllocNavMeshQuery());
+  m.query->init(m.mesh.get(), 4096);
+  m.crowd.reset(dtAllocCrowd());
+  m.crowd->init(kMaxAgents, 4.0f, m.mesh.get());
+  // One low-cost avoidance setting, used when agents meet.
+  dtObstacleAvoidanceParams avoid = *m.crowd->getObstacleAvoidanceParams(0);
+  avoid.adaptiveDivs = 5;
+  avoid.adaptiveRings = 2;
+  avoid.adaptiveDepth = 1;
+  m.crowd->setObstacleAvoidanceParams(0, &avoid);
+  for (auto& s : m.agents)
+    if (s->agent->isActiveAndEnabled()) m.enter(*s);
+}
+
+void NavigationSystem::afterLateFrame(float dt) { impl_->step(dt); }
+
+void NavigationSystem::collectWarnings(std::vector<std::string>& out) const {
+  out.insert(out.end(), impl_->warnings.begin(), impl_->warnings.end());
+}
+
+bool NavigationSystem::hasMesh() const { return impl_->mesh != nullptr; }
+float NavigationSystem::lastBakeMilliseconds() const { return impl_->bakeMs; }
+int NavigationSystem::polygonCount() const { return impl_->polygons; }
+const std::vector<std::string>& NavigationSystem::warnings() const { return impl_->warnings; }
+
+dtPolyRef NavigationSystem::Impl::nearest(const glm::vec3& p, const float* extents,
+                                          float* onMesh) const {
+  if (!query || !physics::finite(p)) return 0;
+  dtPolyRef ref = 0;
+  const float at[3] = {p.x, p.y, p.z};
+  if (dtStatusFailed(query->findNearestPoly(at, extents, &filter, &ref, onMesh))) return 0;
+  return ref;
+}
+
+NavPathStatus NavigationSystem::calculatePath(const glm::vec3& from, const glm::vec3& to,
+                                              NavPath& path) {
+  path.corners.clear();
+  path.status = NavPathStatus::Invalid;
+  Impl& m = *impl_;
+  static const float kExtents[3] = {2, 4, 2};
+  float a[3], b[3];
+  const dtPolyRef startRef = m.nearest(from, kExtents, a);
+  const dtPolyRef endRef = m.nearest(to, kExtents, b);
+  if (!startRef || !endRef) return path.status;
+  dtPolyRef polys[kMaxPath];
+  int npolys = 0;
+  const dtStatus st = m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPath);
+  if (dtStatusFailed(st) || npolys == 0) return path.status;
+  const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+  float end[3] = {b[0], b[1], b[2]};
+  if (partial) m.query->closestPointOnPoly(polys[npolys - 1], b, end, nullptr);
+  float corners[3 * 64];
+  int ncorners = 0;
+  m.query->findStraightPath(a, end, polys, npolys, corners, nullptr, nullptr, &ncorners, 64);
+  for (int i = 0; i < ncorners; ++i)
+    path.corners.emplace_back(corners[3 * i], corners[3 * i + 1], corners[3 * i + 2]);
+  path.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  return path.status;
+}
+
+bool NavigationSystem::samplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) {
+  if (!(maxDistance > 0)) return false;
+  const float ext[3] = {maxDistance, maxDistance, maxDistance};
+  float p[3];
+  if (!impl_->nearest(point, ext, p)) return false;
+  const glm::vec3 found(p[0], p[1], p[2]);
+  if (glm::length(found - point) > maxDistance) return false;
+  onMesh = found;
+  return true;
+}
+
+NavigationSystem& installNavigation(Scene& scene) {
+  auto system = std::make_unique<NavigationSystem>(scene);
+  NavigationSystem& s = *system;
+  scene.addSystem(std::move(system));
+  scene.setNavigation(&s);
+  return s;
+}
+
+}  // namespace nh::navigation

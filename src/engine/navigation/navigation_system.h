@@ -1,0 +1,45 @@
+#pragma once
+// The scene's walkable mesh and its agents: baked with Recast when the scene is ready, agents
+// moved by DetourCrowd after the late frame events.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/navigation.h"
+#include "platform/scene.h"
+
+namespace nh::navigation {
+
+class NavigationSystem final : public SceneSystem, public Navigation {
+ public:
+  explicit NavigationSystem(Scene& scene);
+  ~NavigationSystem() override;
+
+  // SceneSystem
+  void componentAdded(Component& c) override;
+  void componentRemoved(Component& c) override;
+  void sceneReady() override;
+  void afterLateFrame(float dt) override;
+  void collectWarnings(std::vector<std::string>& out) const override;
+
+  // Navigation
+  bool hasMesh() const override;
+  NavPathStatus calculatePath(const glm::vec3& from, const glm::vec3& to, NavPath& path) override;
+  bool samplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) override;
+
+  // Bakes the walkable mesh from the scene's static colliders now (sceneReady does this).
+  void bake();
+  float lastBakeMilliseconds() const;
+  int polygonCount() const;
+  const std::vector<std::string>& warnings() const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Puts navigation on the scene and makes it the scene's Navigation.
+NavigationSystem& installNavigation(Scene& scene);
+
+}  // namespace nh::navigation

@@ -1,0 +1,159 @@
+// Ray casts and sphere overlaps, filtered by layer mask and by the trigger flag.
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "engine/physics/geometry.h"
+#include "engine/physics/internal.h"
+
+namespace nh::physics {
+
+bool PhysicsWorld::Impl::accepts(const btCollisionObject* o, std::uint32_t mask,
+                                 bool triggers) const {
+  const GameObject* owner = nullptr;
+  if (o->getUserIndex() == kColliderObject) {
+    const auto* e = static_cast<const ColliderEntry*>(o->getUserPointer());
+    if (e->collider->isTrigger && !triggers) return false;
+    owner = &e->collider->gameObject();
+  } else if (o->getUserIndex() == kBodyObject) {
+    owner = &static_cast<const BodyEntry*>(o->getUserPointer())->rigidBody->gameObject();
+  } else {
+    return false;
+  }
+  return (mask >> owner->layer()) & 1u;
+}
+
+ColliderEntry* PhysicsWorld::Impl::entryOf(const btCollisionObject* o,
+                                           const btCollisionShape* shape, int child) const {
+  if (o->getUserIndex() == kColliderObject) return static_cast<ColliderEntry*>(o->getUserPointer());
+  if (o->getUserIndex() != kBodyObject) return nullptr;
+  const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+  if (b->parts.empty()) return nullptr;
+  for (ColliderEntry* p : b->parts)
+    if (p->shape.get() == shape) return p;
+  if (child >= 0 && child < int(b->parts.size())) return b->parts[std::size_t(child)];
+  return b->parts.front();
+}
+
+namespace {
+
+constexpr float kFarthest = 1e4f;  // an "endless" ray stops here
+
+class RayCallback final : public btCollisionWorld::RayResultCallback {
+ public:
+  RayCallback(const PhysicsWorld::Impl& w, std::uint32_t mask, bool triggers)
+      : w_(w), mask_(mask), triggers_(triggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return w_.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
+                      triggers_);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    const btCollisionObject* o = r.m_collisionObject;
+    const btCollisionShape* shape = o->getCollisionShape();
+    int child = -1;
+    if (shape->isCompound() && r.m_localShapeInfo) {
+      child = r.m_localShapeInfo->m_triangleIndex;
+      auto* compound = static_cast<const btCompoundShape*>(shape);
+      if (child >= 0 && child < compound->getNumChildShapes())
+        shape = compound->getChildShape(child);
+    }
+    // A ray that starts inside a solid convex shape does not hit it.
+    if (r.m_hitFraction <= 1e-6f && shape->isConvex()) return m_closestHitFraction;
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = o;
+    normal = normalInWorld ? r.m_hitNormalLocal
+                           : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    entry = w_.entryOf(o, shape, child);
+    return r.m_hitFraction;
+  }
+
+  ColliderEntry* entry = nullptr;
+  btVector3 normal{0, 0, 0};
+
+ private:
+  const PhysicsWorld::Impl& w_;
+  std::uint32_t mask_;
+  bool triggers_;
+};
+
+// Colliders whose shapes touch or cut into the probe.
+class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
+ public:
+  OverlapCallback(const PhysicsWorld::Impl& w, const btCollisionObject* probe, std::uint32_t mask,
+                  bool triggers, bool firstOnly)
+      : w_(w), probe_(probe), mask_(mask), triggers_(triggers), firstOnly_(firstOnly) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if (firstOnly_ && !found.empty()) return false;
+    return w_.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
+                      triggers_);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
+                           const btCollisionObjectWrapper* b, int, int indexB) override {
+    if (cp.getDistance() > 0) return 0;
+    const bool aIsProbe = a->getCollisionObject() == probe_;
+    const btCollisionObjectWrapper* other = aIsProbe ? b : a;
+    ColliderEntry* e =
+        w_.entryOf(other->getCollisionObject(), other->getCollisionShape(), aIsProbe ? indexB : indexA);
+    if (e && std::find(found.begin(), found.end(), e->collider) == found.end())
+      found.push_back(e->collider);
+    return 0;
+  }
+
+  std::vector<Collider*> found;
+
+ private:
+  const PhysicsWorld::Impl& w_;
+  const btCollisionObject* probe_;
+  std::uint32_t mask_;
+  bool triggers_;
+  bool firstOnly_;
+};
+
+std::vector<Collider*> overlap(PhysicsWorld::Impl& w, const glm::vec3& center, float radius,
+                               std::uint32_t mask, bool triggers, bool firstOnly) {
+  if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
+  w.refreshIfDirty();
+  w.probeShape.setUnscaledRadius(std::max(radius, 1e-4f));
+  w.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
+  OverlapCallback cb(w, &w.probe, mask, triggers, firstOnly);
+  w.world.contactTest(&w.probe, cb);
+  return std::move(cb.found);
+}
+
+}  // namespace
+
+bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers) {
+  const float length = glm::length(direction);
+  if (!finite(origin) || !std::isfinite(length) || length < 1e-9f || !(maxDistance > 0))
+    return false;
+  impl_->refreshIfDirty();
+  const float reach = std::min(maxDistance, kFarthest);
+  const glm::vec3 to = origin + direction / length * reach;
+  RayCallback cb(*impl_, layerMask, hitTriggers);
+  impl_->world.rayTest(bt(origin), bt(to), cb);
+  if (!cb.entry) return false;
+  hit.collider = cb.entry->collider;
+  hit.distance = cb.m_closestHitFraction * reach;
+  hit.point = origin + direction / length * hit.distance;
+  hit.normal = glm::normalize(toGlm(cb.normal));
+  return true;
+}
+
+bool PhysicsWorld::checkSphere(const glm::vec3& center, float radius, std::uint32_t layerMask,
+                               bool hitTriggers) {
+  return !overlap(*impl_, center, radius, layerMask, hitTriggers, true).empty();
+}
+
+std::vector<Collider*> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius,
+                                                   std::uint32_t layerMask, bool hitTriggers) {
+  return overlap(*impl_, center, radius, layerMask, hitTriggers, false);
+}
+
+}  // namespace nh::physics

@@ -1,0 +1,471 @@
+#include "engine/physics/world.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include "engine/physics/geometry.h"
+#include "engine/physics/internal.h"
+
+namespace nh::physics {
+
+std::size_t transformKey(const GameObject& o) {
+  std::size_t key = 0;
+  for (const GameObject* p = &o; p; p = p->parent())
+    key = key * 1000003u + p->transform().version() + reinterpret_cast<std::uintptr_t>(p);
+  return key;
+}
+
+namespace {
+
+btTransform worldTransform(const GameObject& o) {
+  return btTransform(bt(o.transform().rotation()), bt(o.transform().position()));
+}
+
+// The settings a collider's shape depends on, with the object's scale.
+std::vector<float> shapeKeyOf(const Collider& c, const glm::vec3& s) {
+  std::vector<float> k{s.x, s.y, s.z, c.center.x, c.center.y, c.center.z, c.isTrigger ? 1.f : 0.f};
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) k.insert(k.end(), {1, b->size.x, b->size.y, b->size.z});
+  if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) k.insert(k.end(), {2, sp->radius});
+  if (auto* cp = dynamic_cast<const CapsuleCollider*>(&c))
+    k.insert(k.end(), {3, cp->radius, cp->height, float(cp->direction)});
+  if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+    k.insert(k.end(), {4, float(m->vertices.size()), float(m->indices.size())});
+    for (char ch : m->mesh) k.push_back(float(ch));
+  }
+  return k;
+}
+
+std::vector<float> bodySettingsOf(const RigidBody& b) {
+  return {b.mass, b.useGravity ? 1.f : 0.f, b.isKinematic ? 1.f : 0.f,
+          b.freezeRotation ? 1.f : 0.f, b.freezeRotationX ? 1.f : 0.f,
+          b.freezeRotationY ? 1.f : 0.f, b.freezeRotationZ ? 1.f : 0.f};
+}
+
+bool near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-12f; }
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+  world.setGravity(btVector3(0, -9.81f, 0));
+  world.setForceUpdateAllAabbs(false);  // static colliders are updated one by one when moved
+  probe.setCollisionShape(&probeShape);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  for (auto& [c, e] : colliders) {
+    e->collider->backend = nullptr;
+    removeObject(*e);
+  }
+  for (auto& [r, b] : bodies) {
+    b->rigidBody->backend = nullptr;
+    removeBody(*b);
+  }
+}
+
+void PhysicsWorld::Impl::warn(const GameObject& o, const std::string& what) {
+  std::string line = "physics: '" + o.path() + "': " + what;
+  if (!warned.insert(line).second) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  warnings.push_back(std::move(line));
+}
+
+void PhysicsWorld::Impl::add(Collider& c) {
+  auto e = std::make_unique<ColliderEntry>();
+  e->collider = &c;
+  e->order = nextOrder++;
+  ordered.push_back(e.get());
+  colliders[&c] = std::move(e);
+  c.backend = this;
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::add(RigidBody& r) {
+  auto b = std::make_unique<BodyEntry>();
+  b->rigidBody = &r;
+  bodies[&r] = std::move(b);
+  r.backend = this;
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::remove(Collider& c) {
+  auto it = colliders.find(&c);
+  if (it == colliders.end()) return;
+  ColliderEntry* e = it->second.get();
+  // A destroyed collider leaves its trigger pairs without an exit: there is no collider to
+  // hand over any more.
+  std::erase_if(touching, [&](auto& p) { return p.first == e || p.second == e; });
+  if (e->body) {
+    std::erase(e->body->parts, e);
+    rebuildBody(*e->body);
+  }
+  removeObject(*e);
+  std::erase(ordered, e);
+  c.backend = nullptr;
+  colliders.erase(it);
+  dirty = true;
+}
+
+void PhysicsWorld::Impl::remove(RigidBody& r) {
+  auto it = bodies.find(&r);
+  if (it == bodies.end()) return;
+  for (ColliderEntry* part : it->second->parts) part->body = nullptr;
+  removeBody(*it->second);
+  r.backend = nullptr;
+  bodies.erase(it);
+  dirty = true;
+}
+
+bool PhysicsWorld::Impl::buildShape(ColliderEntry& e, bool forBody) {
+  const Collider& c = *e.collider;
+  const glm::vec3 s = glm::abs(c.transform().lossyScale());
+  std::vector<float> key = shapeKeyOf(c, s);
+  key.push_back(forBody ? 1.f : 0.f);
+  if (e.shape && key == e.shapeKey) return false;
+  e.shapeKey = std::move(key);
+  // Bullet may still point at the old shape until the end of this refresh.
+  if (e.shape) retiredShapes.push_back(std::move(e.shape));
+  if (e.mesh) retiredMeshes.push_back(std::move(e.mesh));
+  e.offset = btTransform(btQuaternion::getIdentity(), bt(c.center * s));
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+    e.shape = std::make_unique<btBoxShape>(bt(b->size * s * 0.5f));
+  } else if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) {
+    e.shape = std::make_unique<btSphereShape>(sp->radius * std::max({s.x, s.y, s.z}));
+  } else if (auto* cp = dynamic_cast<const CapsuleCollider*>(&c)) {
+    const int a = cp->direction;
+    const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+    const float r = cp->radius * across;
+    const float straight = std::max(0.0f, cp->height * s[a] - 2 * r);
+    if (a == 0) e.shape = std::make_unique<btCapsuleShapeX>(r, straight);
+    else if (a == 2) e.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+    else e.shape = std::make_unique<btCapsuleShape>(r, straight);
+  } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
+    std::vector<glm::vec3> verts;
+    std::vector<std::uint32_t> idx;
+    if (!m->vertices.empty()) {
+      verts = m->vertices;
+      idx = m->indices;
+    } else if (m->mesh == "box") {
+      e.shape = std::make_unique<btBoxShape>(bt(s * 0.5f));
+    } else if (m->mesh == "sphere") {
+      e.shape = std::make_unique<btSphereShape>(0.5f * std::max({s.x, s.y, s.z}));
+    } else if (m->mesh == "capsule") {
+      const float r = 0.5f * std::max(s.x, s.z);
+      e.shape = std::make_unique<btCapsuleShape>(r, std::max(0.0f, 2 * s.y - 2 * r));
+    } else if (m->mesh == "cylinder") {
+      e.shape = std::make_unique<btCylinderShape>(btVector3(0.5f * s.x, s.y, 0.5f * s.z));
+    } else {
+      primitiveTriangles(m->mesh, verts, idx);
+    }
+    if (!e.shape) {
+      if (forBody) {
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const glm::vec3& v : verts) hull->addPoint(bt(v * s), false);
+        hull->recalcLocalAabb();
+        hull->setMargin(0.001f);
+        e.shape = std::move(hull);
+      } else {
+        e.meshVertices.clear();
+        for (const glm::vec3& v : verts) e.meshVertices.insert(e.meshVertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
+        e.meshIndices.assign(idx.begin(), idx.end());
+        e.mesh = std::make_unique<btTriangleIndexVertexArray>(
+            int(e.meshIndices.size() / 3), e.meshIndices.data(), int(3 * sizeof(int)),
+            int(verts.size()), e.meshVertices.data(), int(3 * sizeof(float)));
+        auto shape = std::make_unique<btBvhTriangleMeshShape>(e.mesh.get(), true);
+        shape->setMargin(0.0f);  // exact faces for rays, overlaps and triggers
+        e.shape = std::move(shape);
+      }
+    }
+  }
+  return true;
+}
+
+void PhysicsWorld::Impl::removeObject(ColliderEntry& e) {
+  if (e.object && e.inWorld) world.removeCollisionObject(e.object.get());
+  if (!e.body) e.inWorld = false;
+}
+
+void PhysicsWorld::Impl::placeObject(ColliderEntry& e) {
+  e.object->setWorldTransform(worldTransform(e.collider->gameObject()) * e.offset);
+  e.transformKey = transformKey(e.collider->gameObject());
+}
+
+void PhysicsWorld::Impl::removeBody(BodyEntry& b) {
+  if (b.body && b.inWorld) world.removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
+  removeBody(b);
+  const RigidBody& r = *b.rigidBody;
+  b.settings = bodySettingsOf(r);
+  if (b.parts.empty() || !r.gameObject().activeInHierarchy()) return;
+  std::sort(b.parts.begin(), b.parts.end(),
+            [](auto* x, auto* y) { return x->order < y->order; });
+  b.compound = std::make_unique<btCompoundShape>(false, int(b.parts.size()));
+  for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->offset, p->shape.get());
+  float mass = r.mass;
+  if (r.isKinematic) {
+    mass = 0;
+  } else if (!(mass > 0) || !std::isfinite(mass)) {
+    warn(r.gameObject(), "its rigid body has no positive mass; 1 is used");
+    mass = 1;
+  }
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
+  const glm::vec3 velocity = b.body ? toGlm(b.body->getLinearVelocity()) : r.pendingVelocity;
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
+  info.m_friction = 0.5f;
+  info.m_restitution = 0;
+  b.body = std::make_unique<btRigidBody>(info);
+  b.body->setUserPointer(&b);
+  b.body->setUserIndex(kBodyObject);
+  b.body->setActivationState(DISABLE_DEACTIVATION);
+  const GameObject& o = r.gameObject();
+  b.lastPosition = o.transform().position();
+  b.lastRotation = o.transform().rotation();
+  if (finite(b.lastPosition)) b.body->setWorldTransform(worldTransform(o));
+  b.body->setInterpolationWorldTransform(b.body->getWorldTransform());
+  if (r.isKinematic) {
+    b.body->setCollisionFlags(b.body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  } else {
+    const bool all = r.freezeRotation;
+    b.body->setAngularFactor(btVector3(all || r.freezeRotationX ? 0 : 1,
+                                       all || r.freezeRotationY ? 0 : 1,
+                                       all || r.freezeRotationZ ? 0 : 1));
+    b.body->setLinearVelocity(bt(velocity));
+    // Continuous collision against fast falls through thin floors.
+    btVector3 lo, hi;
+    b.compound->getAabb(btTransform::getIdentity(), lo, hi);
+    const btVector3 ext = (hi - lo) * 0.5f;
+    const float smallest = std::min({ext.x(), ext.y(), ext.z()});
+    b.body->setCcdMotionThreshold(smallest * 0.5f);
+    b.body->setCcdSweptSphereRadius(smallest * 0.5f);
+  }
+  if (!r.useGravity) b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  world.addRigidBody(b.body.get());
+  if (!r.useGravity) b.body->setGravity(btVector3(0, 0, 0));
+  b.inWorld = true;
+}
+
+void PhysicsWorld::Impl::refresh() {
+  dirty = false;
+  // Which colliders take part, and as what.
+  for (ColliderEntry* e : ordered) {
+    Collider& c = *e->collider;
+    e->wanted = false;
+    BodyEntry* body = nullptr;
+    if (!c.isTrigger)
+      if (auto* r = c.gameObject().getComponent<RigidBody>()) {
+        auto it = bodies.find(r);
+        if (it != bodies.end()) body = it->second.get();
+      }
+    if (e->body != body) {
+      removeObject(*e);
+      e->inWorld = false;
+      e->body = body;
+      e->shapeKey.clear();  // built anew for its new role
+    }
+    if (c.isActiveAndEnabled()) {
+      const std::string problem = colliderProblem(c);
+      if (problem.empty()) e->wanted = true;
+      else warn(c.gameObject(), problem + "; it is left out of physics");
+    }
+  }
+  // Colliders of their own.
+  for (ColliderEntry* e : ordered) {
+    if (e->body) continue;
+    const bool rebuilt = e->wanted && buildShape(*e, false);
+    if (e->inWorld && (!e->wanted || rebuilt)) removeObject(*e);
+    if (!e->wanted || e->inWorld) continue;
+    if (!e->object) {
+      e->object = std::make_unique<btCollisionObject>();
+      e->object->setUserPointer(e);
+      e->object->setUserIndex(kColliderObject);
+    }
+    e->object->setCollisionShape(e->shape.get());
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (e->collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    e->object->setCollisionFlags(flags);
+    // A collider below a body's object does not push that body.
+    for (GameObject* p = e->collider->gameObject().parent(); p; p = p->parent())
+      if (auto* r = p->getComponent<RigidBody>()) {
+        auto it = bodies.find(r);
+        if (it != bodies.end() && it->second->body)
+          e->object->setIgnoreCollisionCheck(it->second->body.get(), true);
+      }
+    placeObject(*e);
+    world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter);
+    e->inWorld = true;
+  }
+  // Bodies and their solid parts.
+  for (auto& [r, b] : bodies) {
+    std::vector<ColliderEntry*> parts;
+    bool rebuilt = false;
+    for (ColliderEntry* e : ordered)
+      if (e->body == b.get() && e->wanted) {
+        rebuilt |= buildShape(*e, true);
+        parts.push_back(e);
+      }
+    for (ColliderEntry* e : ordered)
+      if (e->body == b.get()) e->inWorld = e->wanted && r->gameObject().activeInHierarchy();
+    const bool active = r->gameObject().activeInHierarchy();
+    if (!rebuilt && parts == b->parts && b->inWorld == (active && !parts.empty()) &&
+        b->settings == bodySettingsOf(*r))
+      continue;
+    b->parts = std::move(parts);
+    rebuildBody(*b);
+  }
+  retiredShapes.clear();
+  retiredMeshes.clear();
+}
+
+glm::vec3 PhysicsWorld::Impl::velocity(const RigidBody& r) const {
+  auto it = bodies.find(&r);
+  if (it == bodies.end() || !it->second->body) return r.pendingVelocity;
+  return toGlm(it->second->body->getLinearVelocity());
+}
+
+void PhysicsWorld::Impl::setVelocity(RigidBody& r, const glm::vec3& v) {
+  r.pendingVelocity = v;
+  auto it = bodies.find(&r);
+  if (it == bodies.end() || !it->second->body) return;
+  it->second->body->setLinearVelocity(bt(v));
+  it->second->body->activate(true);
+}
+
+void PhysicsWorld::Impl::syncColliders() {
+  for (ColliderEntry* e : ordered) {
+    if (!e->inWorld || !e->object || e->body) continue;
+    const GameObject& o = e->collider->gameObject();
+    if (transformKey(o) == e->transformKey) continue;
+    const std::string problem = colliderProblem(*e->collider);
+    if (!problem.empty()) {
+      warn(o, problem + "; its collider stays where it was");
+      e->transformKey = transformKey(o);
+      continue;
+    }
+    if (buildShape(*e, false)) {  // its scale changed
+      world.removeCollisionObject(e->object.get());
+      e->object->setCollisionShape(e->shape.get());
+      placeObject(*e);
+      world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter);
+    } else {
+      placeObject(*e);
+      world.updateSingleAabb(e->object.get());
+    }
+  }
+  retiredShapes.clear();
+  retiredMeshes.clear();
+}
+
+void PhysicsWorld::Impl::followObjects() {
+  constexpr float kTeleport = 2.0f;  // a longer move in one step is a placement, not a walk
+  for (auto& [r, b] : bodies) {
+    if (!b->inWorld) continue;
+    if (bodySettingsOf(*r) != b->settings) rebuildBody(*b);
+    if (!b->inWorld) continue;
+    Transform& t = r->gameObject().transform();
+    const glm::vec3 pos = t.position();
+    const glm::quat rot = t.rotation();
+    if (!finite(pos) || !std::isfinite(rot.w)) {
+      warn(r->gameObject(), "its transform is not a number; its body stays where it was");
+      continue;
+    }
+    if (near(pos, b->lastPosition) && rot == b->lastRotation) continue;
+    btTransform next(bt(rot), bt(pos));
+    const glm::vec3 delta = pos - b->lastPosition;
+    if (!r->isKinematic && glm::length(delta) <= kTeleport && !near(pos, b->lastPosition)) {
+      const glm::vec3 reached = slide(*b, b->lastPosition, delta, rot);
+      next.setOrigin(bt(reached));
+      if (!near(reached, pos)) t.setPosition(reached);
+    }
+    b->body->setWorldTransform(next);
+    b->body->setInterpolationWorldTransform(next);
+    world.updateSingleAabb(b->body.get());
+    b->lastPosition = toGlm(next.getOrigin());
+    b->lastRotation = rot;
+  }
+}
+
+void PhysicsWorld::Impl::simulate(float dt) {
+  if (!(dt > 0)) return;
+  constexpr float kStep = 1.0f / 60.0f;
+  const int steps = std::max(1, int(std::ceil(dt / kStep - 1e-3f)));
+  for (int i = 0; i < steps; ++i) world.stepSimulation(dt / steps, 0);
+}
+
+void PhysicsWorld::Impl::writeBack() {
+  for (auto& [r, b] : bodies) {
+    if (!b->inWorld || r->isKinematic) continue;
+    const btTransform& w = b->body->getWorldTransform();
+    const glm::vec3 pos = toGlm(w.getOrigin());
+    Transform& t = r->gameObject().transform();
+    if (!near(pos, b->lastPosition)) t.setPosition(pos);
+    const bool turns = !r->freezeRotation &&
+                       !(r->freezeRotationX && r->freezeRotationY && r->freezeRotationZ);
+    if (turns) {
+      const glm::quat rot = toGlm(w.getRotation());
+      if (rot != b->lastRotation) t.setRotation(rot);
+      b->lastRotation = t.rotation();
+    }
+    b->lastPosition = pos;
+  }
+}
+
+// --- PhysicsWorld
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::componentAdded(Component& c) {
+  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->add(*col);
+  else if (auto* r = dynamic_cast<RigidBody*>(&c)) impl_->add(*r);
+}
+
+void PhysicsWorld::componentRemoved(Component& c) {
+  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->remove(*col);
+  else if (auto* r = dynamic_cast<RigidBody*>(&c)) impl_->remove(*r);
+}
+
+void PhysicsWorld::activeChanged(GameObject&) { impl_->dirty = true; }
+
+void PhysicsWorld::physicsStep(float dt) {
+  impl_->refreshIfDirty();
+  impl_->syncColliders();
+  impl_->followObjects();
+  impl_->simulate(dt);
+  impl_->writeBack();
+  impl_->syncColliders();  // colliders riding on the bodies just moved
+  impl_->updateTriggers();
+}
+
+void PhysicsWorld::collectWarnings(std::vector<std::string>& out) const {
+  impl_->refreshIfDirty();
+  out.insert(out.end(), impl_->warnings.begin(), impl_->warnings.end());
+}
+
+const std::vector<std::string>& PhysicsWorld::warnings() const {
+  impl_->refreshIfDirty();
+  return impl_->warnings;
+}
+
+bool PhysicsWorld::inWorld(const Collider& c) const {
+  impl_->refreshIfDirty();
+  auto it = impl_->colliders.find(&c);
+  return it != impl_->colliders.end() && it->second->inWorld;
+}
+
+PhysicsWorld& installPhysics(Scene& scene) {
+  auto world = std::make_unique<PhysicsWorld>(scene);
+  PhysicsWorld& w = *world;
+  scene.addSystem(std::move(world));
+  scene.setPhysics(&w);
+  return w;
+}
+
+}  // namespace nh::physics

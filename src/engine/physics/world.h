@@ -1,0 +1,47 @@
+#pragma once
+// The scene's physics world on Bullet: every collider and rigid body of the scene, the
+// queries behaviours make, and trigger enter and exit sent from the physics step.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/physics.h"
+#include "platform/scene.h"
+
+namespace nh::physics {
+
+class PhysicsWorld final : public SceneSystem, public Physics {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  // SceneSystem
+  void componentAdded(Component& c) override;
+  void componentRemoved(Component& c) override;
+  void activeChanged(GameObject& object) override;
+  void physicsStep(float dt) override;
+  void collectWarnings(std::vector<std::string>& out) const override;
+
+  // Physics
+  bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+               std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers = false) override;
+  bool checkSphere(const glm::vec3& center, float radius, std::uint32_t layerMask,
+                   bool hitTriggers = false) override;
+  std::vector<Collider*> overlapSphere(const glm::vec3& center, float radius,
+                                       std::uint32_t layerMask, bool hitTriggers = false) override;
+
+  // Problems with the scene's colliders and bodies, each naming its object.
+  const std::vector<std::string>& warnings() const;
+  // Whether the collider takes part in physics now (active, enabled, with a valid shape).
+  bool inWorld(const Collider& c) const;
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+// Puts a physics world on the scene and makes it the scene's Physics.
+PhysicsWorld& installPhysics(Scene& scene);
+
+}  // namespace nh::physics
