@@ -1,4 +1,5 @@
 // The one table of everything a scene file may name.
+#include "engine/animation/animation_settings.h"
 #include "engine/registry.h"
 
 namespace nh::game {
@@ -14,6 +15,7 @@ namespace nh {
 const Registry& gameRegistry() {
   static const Registry registry = [] {
     Registry r;
+    registerAnimationSettings();
     registerRuntimeComponents(r);
     game::registerPlayer(r);
     game::registerChapter(r);

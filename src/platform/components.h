@@ -86,8 +86,9 @@ class Animator : public Component {
   bool getBool(std::string_view flag) const;
   void setBool(std::string_view flag, bool value);
   const std::map<std::string, bool, std::less<>>& flags() const { return flags_; }
-  void fields(FieldVisitor& v) override { v("controller", controller).state("state", state_); }
-  std::string controller;  // name of the controller data, if any
+  // The scene file gives the controller as a structured setting ("controller"), read by the
+  // animation backend's reader.
+  void fields(FieldVisitor& v) override { v.state("state", state_); }
   // The controller from the scene file; without one the flags drive nothing.
   std::shared_ptr<const AnimatorController> controllerData;
   // The state the backend is playing; "" until its first frame.

@@ -1,0 +1,78 @@
+#include "engine/animation/animation_settings.h"
+
+#include <fmt/format.h>
+
+#include "engine/animation/animation_json.h"
+#include "engine/loader/readers.h"
+#include "platform/components.h"
+
+namespace nh {
+
+namespace {
+
+// Every track's target must be an object below the animated one; intensity tracks need a light.
+bool checkTargets(const Json& clips, ReadContext& ctx) {
+  bool ok = true;
+  GameObject& owner = ctx.owner();
+  for (auto clip = clips.begin(); clip != clips.end(); ++clip) {
+    auto tracks = clip->find("tracks");
+    if (tracks == clip->end()) continue;
+    for (const Json& track : *tracks) {
+      auto target = track.find("target");
+      const std::string path = target == track.end() ? "" : target->get<std::string>();
+      GameObject* o = path.empty() ? &owner : owner.findPath(path);
+      if (!o) {
+        ctx.error(*target, fmt::format("clip \"{}\": no object \"{}\" below \"{}\"", clip.key(),
+                                       path, owner.path()));
+        ok = false;
+      } else if (track["property"] == "intensity" && !o->getComponent<Light>()) {
+        ctx.error(track["property"], fmt::format("clip \"{}\": \"{}\" has no Light to dim",
+                                                 clip.key(), o->path()));
+        ok = false;
+      }
+    }
+  }
+  return ok;
+}
+
+void readController(Component& c, const Json& value, ReadContext& ctx) {
+  auto& animator = dynamic_cast<Animator&>(c);
+  try {
+    auto data = parseController(value);
+    if (auto clips = value.find("clips"); clips != value.end() && !checkTargets(*clips, ctx))
+      return;
+    animator.controllerData = std::move(data);
+  } catch (const AnimationDataError& e) {
+    ctx.error(e.where(), e.what());
+  }
+}
+
+void readClips(Component& c, const Json& value, ReadContext& ctx) {
+  auto& player = dynamic_cast<AnimationPlayer&>(c);
+  try {
+    auto clips = parseClips(value);
+    if (!checkTargets(value, ctx)) return;
+    bool found = player.clip.empty();
+    for (const AnimationClip& clip : *clips) found = found || clip.name == player.clip;
+    if (!found) {
+      ctx.error(value, fmt::format("the default clip \"{}\" is not among the clips", player.clip));
+      return;
+    }
+    player.clips = std::move(clips);
+  } catch (const AnimationDataError& e) {
+    ctx.error(e.where(), e.what());
+  }
+}
+
+}  // namespace
+
+void registerAnimationSettings() {
+  static const bool once = [] {
+    addSettingReader("Animator", "controller", readController);
+    addSettingReader("AnimationPlayer", "clips", readClips);
+    return true;
+  }();
+  (void)once;
+}
+
+}  // namespace nh
