@@ -6,6 +6,7 @@
 #include "engine/loader/values.h"
 #include "engine/registry.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace nh {
 namespace {
@@ -25,14 +26,22 @@ class Builder final : public ReadContext {
     for (PendingRef& p : pending_.refs) resolveRef(p);
     for (PendingBinding& p : pending_.bindings) resolveBinding(p);
     for (PendingHook& p : pending_.hooks) runHook(p);
+    if (warnUnassigned_) checkSetups();
   }
 
   // ReadContext, for structured settings.
+  // A value the reader made itself (a copy, a default) has no place: point at the setting.
+  const Json& placed(const Json& at) const {
+    return hook_->value.doc->owns(at) ? at : *hook_->value.value;
+  }
   void error(const Json& at, std::string message) override {
-    problems_.error(*hook_->value.doc, at, hook_->object, std::move(message));
+    problems_.error(*hook_->value.doc, placed(at), hook_->object, std::move(message));
+  }
+  void errorAtKey(const Json& at, std::string message) override {
+    problems_.errorAtKey(*hook_->value.doc, placed(at), hook_->object, std::move(message));
   }
   void warning(const Json& at, std::string message) override {
-    problems_.warning(*hook_->value.doc, at, hook_->object, std::move(message));
+    problems_.warning(*hook_->value.doc, placed(at), hook_->object, std::move(message));
   }
   GameObject& owner() override { return hook_->component->gameObject(); }
   GameObject* object(const Json& path) override {
@@ -111,6 +120,7 @@ class Builder final : public ReadContext {
       reader.finish();
       Component& attached = *c;
       node.object->attach(std::move(c));
+      built_.push_back({&attached, &plan, node.path()});
       bool enabled = true;
       if (plan.enabled && readAt(plan.enabled, enabled, node, "enabled"))
         attached.setEnabled(enabled);
@@ -216,15 +226,30 @@ class Builder final : public ReadContext {
     }
     auto a = entry.find("argument");
     if (a == entry.end()) return;
+    // The argument is kept as text and parsed for the parameter when the binding fires, so
+    // "3" and 3 are the same argument; check now that it will parse.
     const std::string& want = *parameter;
-    const bool fits = (want == "bool" && a->is_boolean()) ||
-                      (want == "int" && a->is_number_integer()) ||
-                      (want == "float" && a->is_number()) || (want == "string" && a->is_string());
+    OperationArg parsed;
+    const bool fits = want.empty() ? false
+                      : want == "string" ? a->is_string()
+                                         : parseArgument(want, p.binding->argument, parsed);
     if (!fits)
       problems_.error(*p.entry.doc, *a, p.object,
                       fmt::format("{}: {} takes {}, found {}", p.field, p.binding->operation,
                                   want.empty() ? "no argument" : "a " + want + " argument",
                                   describe(*a)));
+  }
+
+  // What each component needs of the scene beyond its fields, told at its entry.
+  void checkSetups() {
+    for (const Built& b : built_) {
+      std::vector<std::string> found;
+      b.component->checkSetup(found);
+      if (found.empty() || b.plan->sources.empty() || !b.plan->sources.back().entry) continue;
+      const SettingsSource& at = b.plan->sources.back();
+      for (std::string& m : found)
+        problems_.warning(*at.doc, *at.entry, b.object, fmt::format("{}: {}", b.plan->type, m));
+    }
   }
 
   void runHook(PendingHook& p) {
@@ -240,6 +265,12 @@ class Builder final : public ReadContext {
   bool warnUnassigned_;
   Pending pending_;
   PendingHook* hook_ = nullptr;
+  struct Built {
+    Component* component;
+    const ComponentPlan* plan;
+    std::string object;
+  };
+  std::vector<Built> built_;
 };
 
 }  // namespace

@@ -9,8 +9,9 @@ namespace nh {
 namespace {
 
 // Keys of a component entry that are not settings.
-bool reserved(std::string_view key) {
-  return key == "type" || key == "enabled" || key == "remove" || key == "comment";
+bool reserved(std::string_view key, bool behaviour) {
+  return key == (behaviour ? "behaviour" : "component") || key == "enabled" || key == "remove" ||
+         key == "comment";
 }
 
 }  // namespace
@@ -172,7 +173,7 @@ void FieldReader::finish() {
     if (fields_.insert(h.key).second) settings_.push_back(h.key);
   for (const SettingsSource& s : plan_.sources) {
     for (auto it = s.entry->begin(); it != s.entry->end(); ++it) {
-      if (reserved(it.key()) || fields_.count(it.key())) continue;
+      if (reserved(it.key(), plan_.behaviour) || fields_.count(it.key())) continue;
       std::string list;
       for (const std::string& f : settings_) list += (list.empty() ? "" : ", ") + f;
       problems_.errorAtKey(

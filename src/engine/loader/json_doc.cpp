@@ -92,12 +92,19 @@ class Builder {
     mark();
     return true;
   }
-  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) {
+  bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
     std::string what = e.what();
-    const std::size_t colon = what.find(": ");
-    error = colon == std::string::npos ? what : what.substr(colon + 2);
-    errorOffset = position > 0 ? position - 1 : 0;
+    if (e.id == 406) {
+      error = "the number " + token + " is too large to read (numbers must be finite)";
+    } else {
+      const std::size_t colon = what.find(": ");
+      const std::size_t bracket = what.find("] ");
+      error = colon != std::string::npos   ? what.substr(colon + 2)
+              : bracket != std::string::npos ? what.substr(bracket + 2)
+                                             : what;
+    }
+    errorOffset = tokenStart();  // the start of the token that could not be read
     return false;
   }
 

@@ -32,6 +32,7 @@ bool isRemove(const JsonDoc& doc, const Json& entry, Problems& problems, const s
 }  // namespace
 
 std::string PlanNode::path() const {
+  if (name.empty()) return parent ? parent->path() : "";  // not named yet
   std::string p = name;
   for (const PlanNode* n = parent; n; n = n->parent) p = n->name + "/" + p;
   return p;
@@ -80,22 +81,13 @@ std::unique_ptr<PlanNode> Planner::object(const JsonDoc& doc, const Json& def, P
   node->parent = parent;
   node->defined = {&doc, &def};
   fill(*node, doc, def, base, false);
-  if (node->name.empty() && !def.contains("name"))
+  if (node->name.empty() && !def.contains("name") && !def.contains("prefab"))
     problems_.error(doc, def, parent ? parent->path() : "", "an object needs a \"name\"");
   return node;
 }
 
 void Planner::fill(PlanNode& node, const JsonDoc& doc, const Json& def, const PlanNode* base,
                    bool overriding) {
-  for (auto it = def.begin(); it != def.end(); ++it) {
-    if (known(it.key()) || (overriding && it.key() == "remove")) continue;
-    std::string list;
-    for (std::string_view k : kObjectKeys) list += (list.empty() ? "" : ", ") + std::string(k);
-    problems_.errorAtKey(doc, *it, node.path(),
-                         fmt::format("unknown key '{}' in an object{} (known: {})", it.key(),
-                                     suggestion(it.key(), kObjectKeys), list));
-  }
-
   if (auto it = def.find("prefab"); it != def.end()) {
     if (!it->is_string()) {
       problems_.error(doc, *it, node.path(), "'prefab' expects a prefab name, found " + describe(*it));
@@ -121,6 +113,15 @@ void Planner::fill(PlanNode& node, const JsonDoc& doc, const Json& def, const Pl
       problems_.error(doc, *it, node.parent ? node.parent->path() : "",
                       "'name' expects a non-empty name without '/', found " + describe(*it));
   }
+  for (auto it = def.begin(); it != def.end(); ++it) {
+    if (known(it.key()) || (overriding && it.key() == "remove")) continue;
+    std::string list;
+    for (std::string_view k : kObjectKeys) list += (list.empty() ? "" : ", ") + std::string(k);
+    problems_.errorAtKey(doc, *it, node.path(),
+                         fmt::format("unknown key '{}' in an object{} (known: {})", it.key(),
+                                     suggestion(it.key(), kObjectKeys), list));
+  }
+
   auto take = [&](const char* key, Source& into) {
     if (auto it = def.find(key); it != def.end()) into = {&doc, &*it};
   };
@@ -153,14 +154,17 @@ void Planner::components(PlanNode& node, const JsonDoc& doc, const Json& list,
   for (const Json& entry : list) {
     if (!entry.is_object()) {
       problems_.error(doc, entry, node.path(),
-                      fmt::format("a {} entry must be an object with a \"type\", found {}", what,
-                                  describe(entry)));
+                      fmt::format("a {} entry must be an object {{\"{}\": name, settings...}}, "
+                                  "found {}", what, what, describe(entry)));
       continue;
     }
-    auto t = entry.find("type");
+    // {"component": "Light", "type": "spot", ...}: the key of the list names the class.
+    auto t = entry.find(what);
     if (t == entry.end() || !t->is_string()) {
       problems_.error(doc, t == entry.end() ? entry : *t, node.path(),
-                      fmt::format("a {} entry needs \"type\": the {}'s name", what, what));
+                      fmt::format("a {} entry names its class with \"{}\": {{\"{}\": \"{}\", "
+                                  "settings...}}", what, what, what,
+                                  behaviours ? "start" : "Light"));
       continue;
     }
     const std::string type = t->get<std::string>();
@@ -177,7 +181,7 @@ void Planner::components(PlanNode& node, const JsonDoc& doc, const Json& list,
                                   behaviours ? "components" : "behaviours"));
       continue;
     }
-    // The n-th entry of a type overrides the n-th component of that type the prefab gave.
+    // The n-th entry of a class overrides the n-th component of that type the prefab gave.
     const int n = seen[type]++;
     int count = 0;
     std::size_t match = before;

@@ -22,7 +22,7 @@ struct Source {
   explicit operator bool() const { return value != nullptr; }
 };
 
-// One component entry ({"type": "Light", ...}) that sets some of a component's settings.
+// One component entry ({"component": "Light", ...}) that sets some of a component's settings.
 // Paths in it are read from `base` (a prefab's root), or from the scene root when null.
 struct SettingsSource {
   const JsonDoc* doc = nullptr;

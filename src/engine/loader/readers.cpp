@@ -54,7 +54,7 @@ bool ReadContext::onlyKeys(const Json& object, std::initializer_list<std::string
     if (found) continue;
     std::string list;
     for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-    error(*it, "unknown key '" + it.key() + "' in " + std::string(what) + " (known: " + list + ")");
+    errorAtKey(*it, "unknown key '" + it.key() + "' in " + std::string(what) + " (known: " + list + ")");
     ok = false;
   }
   return ok;

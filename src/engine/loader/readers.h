@@ -27,6 +27,8 @@ class ReadContext {
   virtual ~ReadContext() = default;
   // A problem with `at` (a value inside the reader's JSON): file, line and column are added.
   virtual void error(const Json& at, std::string message) = 0;
+  // The same, pointing at the key of the member `at` (for unknown or misspelt keys).
+  virtual void errorAtKey(const Json& at, std::string message) = 0;
   virtual void warning(const Json& at, std::string message) = 0;
   // The object on which the component sits.
   virtual GameObject& owner() = 0;

@@ -1,5 +1,7 @@
 #include "engine/loader/writer.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "engine/loader/readers.h"
@@ -96,7 +98,8 @@ class Describer final : public FieldVisitor {
 }  // namespace
 
 Json writeComponent(const Component& component) {
-  Json out = {{"type", component.typeName()}};
+  const bool behaviour = dynamic_cast<const Behaviour*>(&component) != nullptr;
+  Json out = {{behaviour ? "behaviour" : "component", component.typeName()}};
   if (!component.enabled()) out["enabled"] = false;
   Writer w(out);
   const_cast<Component&>(component).fields(w);  // visitors take fields by reference
@@ -115,7 +118,12 @@ Json writeObject(const GameObject& object) {
   if (!object.activeSelf()) out["active"] = false;
   const Transform& t = object.transform();
   if (t.localPosition() != glm::vec3(0)) out["position"] = writeValue(t.localPosition());
-  const glm::vec3 euler = t.localEulerAngles();
+  // Angles come back through a quaternion: 10 reads as 9.999999, so keep four decimals.
+  glm::vec3 euler = t.localEulerAngles();
+  for (int i = 0; i < 3; ++i) {
+    euler[i] = std::round(euler[i] * 1e4f) / 1e4f;
+    if (euler[i] >= 360.0f) euler[i] -= 360.0f;
+  }
   if (euler != glm::vec3(0)) out["rotation"] = writeValue(euler);
   if (t.localScale() != glm::vec3(1)) out["scale"] = writeValue(t.localScale());
   Json components = Json::array(), behaviours = Json::array();

@@ -14,7 +14,8 @@ namespace nh {
 // the scene root. Layers are written as numbers.
 Json writeScene(const Scene& scene);
 Json writeObject(const GameObject& object);
-// One component entry: {"type": ..., "enabled": false?, settings...}; state fields left out.
+// One entry: {"component": "Light", "enabled": false?, settings...} ({"behaviour": ...} for a
+// behaviour); state fields are left out.
 Json writeComponent(const Component& component);
 
 // The settings of every registered component and behaviour, as Markdown tables (name,
