@@ -23,13 +23,14 @@ enum class TrackProperty {
   Rotation,   // local Euler degrees; relative tracks turn after the rotation at rest
   Scale,      // local scale; relative tracks multiply the scale at rest
   Intensity,  // intensity of the target's Light
+  Offset,     // the target's UI Rect offset in reference pixels (x, y); relative tracks add to it
 };
 
 enum class Interpolation { Linear, Step, Smooth };
 
 struct Keyframe {
   float time = 0;
-  glm::vec3 value{0.0f};  // Intensity uses x only
+  glm::vec3 value{0.0f};  // Intensity uses x only, Offset x and y
 };
 
 struct AnimationTrack {

@@ -8,6 +8,7 @@
 #include "engine/animation/animation_system.h"
 #include "platform/animation.h"
 #include "platform/components.h"
+#include "platform/ui.h"
 #include "support/frames.h"
 
 namespace nh {
@@ -165,6 +166,22 @@ TEST(AnimatorController, LightIntensityAndLoopingClips) {
   EXPECT_EQ(light.intensity(), 0);
   s.runFor(0.5);
   EXPECT_EQ(light.intensity(), 2);
+}
+
+TEST(AnimatorController, UiOffsetsSlideFromWhereTheElementWasLaidOut) {
+  Stage s;
+  GameObject& panel = s.animated("Panel", R"({
+    "clips": {"away": {"tracks": [{"property": "offset", "keys": [[0, [0, 0]], [0.5, [-400, 0]]]}]}},
+    "states": [{"name": "Shown"}, {"name": "Away", "clip": "away"}],
+    "transitions": [{"from": "Shown", "to": "Away", "when": {"swipe": true}}]
+  })");
+  Rect& rect = panel.addComponent<Rect>();
+  rect.setOffset({100, 20});
+  panel.require<Animator>().setBool("swipe", true);
+  s.runFor(1);
+  EXPECT_FLOAT_EQ(rect.offset().x, -300);
+  EXPECT_FLOAT_EQ(rect.offset().y, 20);
+  EXPECT_FLOAT_EQ(rect.offsetMax.x - rect.offsetMin.x, 100);  // moved, not stretched
 }
 
 // A track whose target is missing, or whose object goes away, does nothing.

@@ -72,14 +72,21 @@ glm::vec3 vec3(const json& v) {
   return {number(v[0], "x"), number(v[1], "y"), number(v[2], "z")};
 }
 
+glm::vec2 vec2(const json& v) {
+  if (!v.is_array() || v.size() != 2) fail(v, fmt::format("expected [x, y], found {}", found(v)));
+  return {number(v[0], "x"), number(v[1], "y")};
+}
+
 TrackProperty property(const json& v) {
   const std::string s = text(v, "a property");
   if (s == "position") return TrackProperty::Position;
   if (s == "rotation") return TrackProperty::Rotation;
   if (s == "scale") return TrackProperty::Scale;
   if (s == "intensity") return TrackProperty::Intensity;
-  fail(v, fmt::format(
-              "expected \"position\", \"rotation\", \"scale\" or \"intensity\", found \"{}\"", s));
+  if (s == "offset") return TrackProperty::Offset;
+  fail(v, fmt::format("expected \"position\", \"rotation\", \"scale\", \"intensity\" or "
+                      "\"offset\", found \"{}\"",
+                      s));
 }
 
 Interpolation interpolation(const json& v) {
@@ -108,6 +115,8 @@ AnimationTrack track(const json& v) {
     if (!t.keys.empty() && key.time <= t.keys.back().time) fail(k[0], "key times must increase");
     if (t.property == TrackProperty::Intensity)
       key.value.x = number(k[1], "an intensity", 0);
+    else if (t.property == TrackProperty::Offset)
+      key.value = glm::vec3(vec2(k[1]), 0);
     else
       key.value = vec3(k[1]);
     t.keys.push_back(key);

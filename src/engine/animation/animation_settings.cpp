@@ -5,6 +5,7 @@
 #include "engine/animation/animation_json.h"
 #include "engine/loader/readers.h"
 #include "platform/components.h"
+#include "platform/ui.h"
 
 namespace nh {
 
@@ -26,8 +27,12 @@ bool checkTargets(const Json& clips, ReadContext& ctx) {
                                        path, owner.path()));
         ok = false;
       } else if (track["property"] == "intensity" && !o->getComponent<Light>()) {
-        ctx.error(track["property"], fmt::format("clip \"{}\": \"{}\" has no Light to dim",
-                                                 clip.key(), o->path()));
+        ctx.error(track["property"],
+                  fmt::format("clip \"{}\": \"{}\" has no Light to dim", clip.key(), o->path()));
+        ok = false;
+      } else if (track["property"] == "offset" && !o->getComponent<Rect>()) {
+        ctx.error(track["property"],
+                  fmt::format("clip \"{}\": \"{}\" has no Rect to move", clip.key(), o->path()));
         ok = false;
       }
     }

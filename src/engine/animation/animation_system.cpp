@@ -8,6 +8,7 @@
 
 #include "platform/animation.h"
 #include "platform/components.h"
+#include "platform/ui.h"
 
 namespace nh {
 
@@ -21,6 +22,8 @@ struct TrackBinding {
   bool relative = true;
   Ref<GameObject> target;
   Ref<Light> light;
+  Ref<Rect> rect;
+  glm::vec2 restOffset{0.0f};
   glm::vec3 restPosition{0.0f};
   glm::quat restRotation{1, 0, 0, 0};
   glm::vec3 restScale{1.0f};
@@ -53,6 +56,11 @@ struct TrackBinding {
         light = o->getComponent<Light>();
         last = glm::vec3(light ? light->intensity() : 0.0f, 0, 0);
         break;
+      case TrackProperty::Offset:
+        rect = o->getComponent<Rect>();
+        restOffset = rect ? rect->offset() : glm::vec2(0.0f);
+        last = relative ? glm::vec3(0) : glm::vec3(restOffset, 0);
+        break;
     }
   }
 
@@ -74,6 +82,10 @@ struct TrackBinding {
         break;
       case TrackProperty::Intensity:
         if (Light* l = light.get()) l->setIntensity(value.x);
+        break;
+      case TrackProperty::Offset:
+        if (Rect* r = rect.get())
+          r->setOffset(relative ? restOffset + glm::vec2(value) : glm::vec2(value));
         break;
     }
   }
