@@ -1,0 +1,195 @@
+// The walkable mesh and agents: paths through doorways, what is left to walk, partial
+// paths, switching agents off, placing them by hand, braking, and bad scenes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "house.h"
+
+namespace nh::test {
+namespace {
+
+NavMeshAgent& agentOf(GameObject& o) { return *o.getComponent<NavMeshAgent>(); }
+
+TEST(NavMesh, PathsGoThroughTheDoorway) {
+  NavHouse h;
+  h.house();
+  h.ready();
+  ASSERT_TRUE(h.scene->navigation().hasMesh());
+  EXPECT_GT(h.nav->polygonCount(), 0);
+  NavPath path;
+  ASSERT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path), NavPathStatus::Complete);
+  ASSERT_GE(path.corners.size(), 3u);
+  bool viaDoor = false;
+  for (auto& c : path.corners)
+    if (std::abs(c.x - 3) < 0.6f && std::abs(c.z) < 0.7f) viaDoor = true;
+  EXPECT_TRUE(viaDoor);
+  EXPECT_GT(path.length(), 6.5f);  // longer than the straight line through the wall
+  glm::vec3 on;
+  EXPECT_TRUE(h.scene->navigation().samplePosition({0, 1, 0}, 2, on));
+  EXPECT_NEAR(on.y, 0, 0.2f);
+  EXPECT_FALSE(h.scene->navigation().samplePosition({3, 1.5f, -5}, 0.3f, on));  // inside a wall
+}
+
+TEST(NavMesh, ADoorwayNarrowerThanTheAgentIsClosed) {
+  NavHouse h;
+  h.house(0.6f);
+  h.ready();
+  NavPath path;
+  EXPECT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path), NavPathStatus::Partial);
+  ASSERT_FALSE(path.corners.empty());
+  EXPECT_LT(path.corners.back().x, 3);  // it ends on this side of the wall
+}
+
+TEST(Agent, WalksThroughTheDoorwayToItsDestination) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({0, 0, -3});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  EXPECT_EQ(a.remainingDistance(), 0);  // no destination yet
+  ASSERT_TRUE(a.setDestination({6, 0, -3}));
+  const float first = a.remainingDistance();  // known at once, before the crowd plans
+  EXPECT_GT(first, 6.5f);
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Complete);
+  float last = first;
+  bool crossedAtDoor = false;
+  for (int i = 0; i < 60 * 8 && a.remainingDistance() > 0.05f; ++i) {
+    const float before = e.transform().position().x;
+    h.step();
+    const glm::vec3 p = e.transform().position();
+    if (before < 3 && p.x >= 3) crossedAtDoor = std::abs(p.z) < 0.7f;
+    EXPECT_LE(a.remainingDistance(), last + 0.05f) << "frame " << i;
+    last = a.remainingDistance();
+  }
+  EXPECT_TRUE(crossedAtDoor);
+  EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(6, 0, -3)), 0, 0.15f);
+  EXPECT_LT(a.remainingDistance(), 0.5f);
+  // It turned toward where it walked: last leg heads away from the door, toward -z and +x.
+  EXPECT_GT(e.transform().forward().x, 0.3f);
+}
+
+TEST(Agent, AnUnreachableDestinationIsPartialAndNeverReached) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({-7, 0, 2});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  ASSERT_TRUE(a.setDestination({-7, 0, 7}));  // inside the closed room
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Partial);
+  h.runUntil(h.now() + 5);
+  // It stands at the nearest point it can reach, outside the room's south wall...
+  EXPECT_LT(e.transform().position().z, 5);
+  // ...and does not report arrival.
+  EXPECT_EQ(a.pathStatus(), NavPathStatus::Partial);
+  EXPECT_GT(a.remainingDistance(), 1.5f);
+  EXPECT_TRUE(h.warned("'Enemy' cannot reach"));
+}
+
+TEST(Agent, ADisabledAgentStandsStillAndKeepsItsDestination) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({0, 0, -3});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  a.setDestination({0, 0, 6});
+  h.runUntil(h.now() + 1);
+  a.setEnabled(false);
+  h.step();
+  const glm::vec3 held = e.transform().position();
+  h.runUntil(h.now() + 1);
+  EXPECT_EQ(e.transform().position(), held);
+  EXPECT_TRUE(a.hasDestination());
+  a.setEnabled(true);
+  h.runUntil(h.now() + 4);
+  EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(0, 0, 6)), 0, 0.15f);
+}
+
+TEST(Agent, APositionSetOnItsObjectMovesTheAgentThere) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({0, 0, -3});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  a.setDestination({0, 0, -8});
+  h.step();
+  e.transform().setPosition({-4, 0.5f, 0});  // placed by a behaviour, a little above the floor
+  h.step();
+  EXPECT_NEAR(e.transform().position().x, -4, 0.1f);
+  EXPECT_NEAR(e.transform().position().y, 0, 0.2f);  // back on the mesh
+  EXPECT_GT(a.remainingDistance(), 8);                // from the new place
+  h.runUntil(h.now() + 5);
+  EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(0, 0, -8)), 0, 0.15f);
+}
+
+// Speed at 0.3 units before the end of a straight walk.
+float speedNearTheEnd(bool autoBraking) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({-8, 0, -3});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  a.autoBraking = autoBraking;
+  a.setDestination({-2, 0, -3});
+  for (int i = 0; i < 600 && e.transform().position().x < -2.3f; ++i) h.step();
+  return glm::length(a.velocity());
+}
+
+TEST(Agent, WithoutAutoBrakingItDoesNotSlowDownNearTheEnd) {
+  EXPECT_NEAR(speedNearTheEnd(false), 3, 0.1f);
+  EXPECT_LT(speedNearTheEnd(true), 2.5f);
+}
+
+TEST(Agent, StopsAtItsStoppingDistance) {
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({-8, 0, -3});
+  h.ready();
+  NavMeshAgent& a = agentOf(e);
+  a.stoppingDistance = 1.5f;
+  a.setDestination({-2, 0, -3});
+  h.runUntil(h.now() + 5);
+  EXPECT_NEAR(e.transform().position().x, -3.5f, 0.4f);
+  EXPECT_NEAR(a.remainingDistance(), 1.5f, 0.4f);
+}
+
+TEST(BadInput, NoWalkableMeshOffTheMeshAndFarDestinationsAreNamed) {
+  {
+    NavHouse h;  // nothing but a wall: nothing to walk on
+    h.box("Pillar", {0, 5, 0}, {0.2f, 10, 0.2f});
+    GameObject& e = h.agentAt({0, 0, 0});
+    h.ready();
+    EXPECT_FALSE(h.scene->navigation().hasMesh());
+    EXPECT_TRUE(h.warned("no walkable mesh"));
+    EXPECT_TRUE(h.warned("'Enemy'"));
+    EXPECT_FALSE(agentOf(e).setDestination({1, 0, 1}));
+    EXPECT_GT(agentOf(e).remainingDistance(), 1e6f);  // never "arrived"
+    h.steps(3);
+  }
+  {
+    NavHouse h;
+    h.house();
+    GameObject& e = h.agentAt({0, 0, 40}, "Lost");
+    GameObject& ok = h.agentAt({0, 0, -3}, "Walker");
+    h.ready();
+    h.steps(2);
+    EXPECT_TRUE(h.warned("'Lost'"));
+    EXPECT_FALSE(agentOf(e).isOnNavMesh());
+    EXPECT_EQ(e.transform().position(), glm::vec3(0, 0, 40));
+    EXPECT_FALSE(agentOf(ok).setDestination({50, 0, 50}));
+    EXPECT_TRUE(h.warned("'Walker' is sent to"));
+    EXPECT_GT(agentOf(ok).remainingDistance(), 1e6f);
+    // Put on the mesh, the lost agent joins in.
+    e.transform().setPosition({0, 0, 4});
+    h.step();
+    EXPECT_TRUE(agentOf(e).isOnNavMesh());
+    e.transform().setPosition({NAN, 0, 0});
+    h.step();
+    EXPECT_TRUE(h.warned("not a number"));
+  }
+}
+
+}  // namespace
+}  // namespace nh::test
