@@ -16,10 +16,20 @@ bool sphereTouches(const Behaviour& self, float radius, int mask) {
 }
 
 // The patrol on the enemy's own object; a missing one ends the step that needs it.
-Behaviour& patrolOf(const Behaviour& self) {
-  for (auto& c : self.gameObject().components())
-    if (std::string_view(c->typeName()) == "EnemyAiTutorial") return static_cast<Behaviour&>(*c);
-  throw GoneReference();
+Behaviour* findPatrol(const GameObject& enemy) {
+  for (auto& c : enemy.components())
+    if (std::string_view(c->typeName()) == "EnemyAiTutorial") return static_cast<Behaviour*>(c.get());
+  return nullptr;
+}
+Behaviour& patrolOf(const Behaviour& self) { return deref(findPatrol(self.gameObject())); }
+
+void needAnimator(const Behaviour& self, std::vector<std::string>& problems) {
+  if (!self.getComponent<Animator>())
+    problems.push_back("its object has no Animator, so the catch cannot set \"attack\"");
+}
+void needPatrol(const Behaviour& self, std::vector<std::string>& problems) {
+  if (!findPatrol(self.gameObject()))
+    problems.push_back("its object has no EnemyAiTutorial to stop and resume");
 }
 
 void silence(const Ref<GameObject>& object) { object->require<AudioSource>().setEnabled(false); }
@@ -55,6 +65,11 @@ void chase::fields(FieldVisitor& v) {
       "scream", scream)("aud", aud);
 }
 
+void chase::checkSetup(std::vector<std::string>& problems) const {
+  needAnimator(*this, problems);
+  needPatrol(*this, problems);
+}
+
 void chase::onFrame() {
   if (!touching()) {
     patrolOf(*this).setEnabled(true);
@@ -74,6 +89,10 @@ void chase2::fields(FieldVisitor& v) {
       "image", image)("panel", panel)("attckrange", attckrange)("scream", scream);
 }
 
+void chase2::checkSetup(std::vector<std::string>& problems) const {
+  needAnimator(*this, problems);
+}
+
 void chase2::onFrame() {
   if (!touching()) return;
   startSequences();
@@ -88,6 +107,13 @@ void chase1::fields(FieldVisitor& v) {
   v("mask", mask);
   v.optional("image", image).optional("panel", panel)("attckrange", attckrange);
   v.optional("sound", sound)("doll", doll)("doll1", doll1)("dolls", dolls);
+}
+
+void chase1::checkSetup(std::vector<std::string>& problems) const {
+  needPatrol(*this, problems);
+  if (!getComponent<chase>()) problems.push_back("its object has no chase to arm");
+  if (dolls && !dolls->getComponent<dollSpwan>())
+    problems.push_back("'dolls' (" + dolls->path() + ") has no dollSpwan to place the next doll");
 }
 
 void chase1::onFrame() {

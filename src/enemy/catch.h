@@ -6,9 +6,11 @@
 // game-over panel keep being re-shown until their delay after the last frame of contact;
 // those copies are merged (catch_repeats.h) without changing a single frame of that timeline.
 #include <string>
+#include <vector>
 
 #include "enemy/catch_repeats.h"
 #include "platform/behaviour.h"
+#include "platform/navigation.h"
 #include "platform/object.h"
 
 namespace nh::game {
@@ -54,11 +56,12 @@ class Catch : public Behaviour {
 class chase final : public Catch {
   NH_BEHAVIOUR(chase)
  public:
-  Ref<GameObject> enemy;  // the enemy's navigation agent; nothing reads it
+  Ref<NavMeshAgent> enemy;  // the enemy's navigation agent; nothing reads it
   Ref<GameObject> sound;  // its audio source goes off at contact
   Ref<GameObject> aud;    // its audio source goes off at contact
 
   void fields(FieldVisitor& v) override;
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onFrame() override;
 };
 
@@ -67,6 +70,7 @@ class chase2 final : public Catch {
   NH_BEHAVIOUR(chase2)
  public:
   void fields(FieldVisitor& v) override;
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onFrame() override;
 };
 
@@ -76,7 +80,7 @@ class chase2 final : public Catch {
 class chase1 final : public Behaviour {
   NH_BEHAVIOUR(chase1)
  public:
-  Ref<GameObject> enemy;   // the enemy's navigation agent; not read
+  Ref<NavMeshAgent> enemy; // the enemy's navigation agent; not read
   Ref<GameObject> player;  // the player
   Ref<GameObject> enemy1;  // the figure placed at the player
   std::string scream;      // not read
@@ -91,6 +95,7 @@ class chase1 final : public Behaviour {
   Ref<GameObject> dolls;   // carries the `dollSpwan` that places the next doll
 
   void fields(FieldVisitor& v) override;
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onFrame() override;
 
   std::size_t pendingCopies() const { return wait3_.pending(); }

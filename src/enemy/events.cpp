@@ -1,5 +1,7 @@
 #include "enemy/events.h"
 
+#include "enemy/events_setup.h"
+
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -11,6 +13,12 @@ void playOnPlayer(Behaviour& self, const std::string& clip) {
 }
 
 }  // namespace
+
+template <const char* Name, const char* Tag, int EnemyDelay>
+void SlammingDoor<Name, Tag, EnemyDelay>::checkSetup(std::vector<std::string>& problems) const {
+  needOwn<AudioSource>(*this, "to play the closing sound and the scream", problems);
+  needOn<Animator>(door, "door", "to slam it", problems);
+}
 
 template <const char* Name, const char* Tag, int EnemyDelay>
 void SlammingDoor<Name, Tag, EnemyDelay>::onTriggerEnter(Collider& other) {
@@ -40,6 +48,11 @@ Sequence SlammingDoor<Name, Tag, EnemyDelay>::wait1() {
 template class SlammingDoor<event_names::DoorClose, event_names::close, 1>;
 template class SlammingDoor<event_names::DoorClose1, event_names::close1, 2>;
 
+void anim::checkSetup(std::vector<std::string>& problems) const {
+  needOwn<AudioSource>(*this, "to play the chair's sounds", problems);
+  needOn<Animator>(chair, "chair", "to set \"start\"", problems);
+}
+
 void anim::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("front")) return;
   chair->require<Animator>().setBool("start", true);
@@ -53,6 +66,11 @@ void blood::onTriggerEnter(Collider& other) {
   if (bloodobj->activeInHierarchy()) bloodobj->setActive(false);
 }
 
+void book::checkSetup(std::vector<std::string>& problems) const {
+  needOwn<AudioSource>(*this, "to play the book's sound", problems);
+  needOn<Animator>(books, "books", "to set \"start\"", problems);
+}
+
 void book::onTriggerEnter(Collider& other) {
   if (!other.gameObject().compareTag("book")) return;
   books->require<Animator>().setBool("start", true);
@@ -63,6 +81,11 @@ void book::onTriggerEnter(Collider& other) {
 Sequence book::wait() {
   co_await nh::wait(1.2);
   audios->playOneShot(clip);
+}
+
+void projector::checkSetup(std::vector<std::string>& problems) const {
+  if (pro && !pro->getComponent<Collider>())
+    problems.push_back("'pro' (" + pro->path() + ") has no collider to switch off");
 }
 
 void projector::onTriggerEnter(Collider& other) {

@@ -5,6 +5,7 @@
 // house once the torch is carried.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/components.h"
@@ -32,6 +33,7 @@ class SlammingDoor final : public Behaviour {
   void fields(FieldVisitor& v) override {
     v("door", door)("close", close)("enemy", enemy)("scream", scream)("col", col);
   }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 
  private:
@@ -62,6 +64,7 @@ class anim final : public Behaviour {
     v("chair", chair)("clip", clip)("clip1", clip1).state("audios", audios);
   }
   void onStart() override { audios = getComponent<AudioSource>(); }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 
  private:
@@ -89,6 +92,7 @@ class book final : public Behaviour {
     v("books", books)("clip", clip).state("audios", audios);
   }
   void onStart() override { audios = getComponent<AudioSource>(); }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 
  private:
@@ -105,6 +109,7 @@ class projector final : public Behaviour {
   void fields(FieldVisitor& v) override {
     v("spotlight", spotlight)("pro", pro)("plane", plane);
   }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 
  private:

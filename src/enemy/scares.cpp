@@ -1,9 +1,18 @@
 #include "enemy/scares.h"
 
+#include "enemy/events_setup.h"
+
 #include "platform/components.h"
 #include "platform/physics.h"
 
 namespace nh::game {
+
+template <const char* Tag>
+void JumpScare<Tag>::checkSetup(std::vector<std::string>& problems) const {
+  needOwn<AudioSource>(*this, "to play the scare's sound", problems);
+  if (cube && !cube->getComponent<Collider>())
+    problems.push_back("'cube' (" + cube->path() + ") has no collider to switch off");
+}
 
 template <const char* Tag>
 void JumpScare<Tag>::onTriggerEnter(Collider& other) {

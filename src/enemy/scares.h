@@ -6,6 +6,7 @@
 // its own tag, which is also its name ("jumpscare", "jumpscare1" ... "jumpscare7").
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
@@ -24,6 +25,7 @@ class JumpScare final : public Behaviour {
   Ref<GameObject> cube;   // its collider is off for 30 s, normally the volume itself
 
   void fields(FieldVisitor& v) override { v("scare", scare)("clip", clip)("cube", cube); }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 
  private:

@@ -49,6 +49,12 @@ Sequence DollCount::wait() {
   ++count;
 }
 
+void dollSpwan::checkSetup(std::vector<std::string>& problems) const {
+  if (point.empty()) problems.push_back("'point' is empty: there is nowhere to place a doll");
+  for (std::size_t i = 0; i < point.size(); ++i)
+    if (!point[i]) problems.push_back("'point[" + std::to_string(i) + "]' is not assigned");
+}
+
 void dollSpwan::play() {
   num = scene().random().range(0, static_cast<int>(point.size()));
   // An empty list has nowhere to place a doll; `validate` names it.

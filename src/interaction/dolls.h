@@ -74,6 +74,7 @@ class dollSpwan final : public Behaviour {
   std::vector<Ref<GameObject>> point;  // the dolls at the spawn points, inactive until placed
 
   void fields(FieldVisitor& v) override { v("point", point).state("num", num); }
+  void checkSetup(std::vector<std::string>& problems) const override;
   void operations(Operations& o) override { o("play", &dollSpwan::play, this); }
   void onStart() override { play(); }
   void play();

@@ -114,6 +114,9 @@ class Component : public Object {
   virtual const char* traceKind() const { return "component"; }
   // The settings a scene file may give and a dump shows, declared once.
   virtual void fields(FieldVisitor& v) {}
+  // What this component needs of its scene beyond its own fields (a component on its object,
+  // a list that must not be empty), one sentence each; `validate` reports them as warnings.
+  virtual void checkSetup(std::vector<std::string>& problems) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
 
  protected:
