@@ -56,6 +56,33 @@ TEST(DrawerScene, TheBangleDrawerOpensAndClosesForGood) {
   EXPECT_FALSE(r.at("UI/Drawer Button").activeSelf());
 }
 
+// The drawer of PICKUP32 opens while the player stands in the volume tagged "drawer2"; other
+// volumes leave it alone.
+TEST(DrawerScene, TheVolumeDrawerOpensWhileThePlayerStandsNearIt) {
+  Loaded r("volume_drawer.json");
+  GameObject& player = r.at("Player");
+  Animator& drawer = r.at("Desk/Drawer").require<Animator>();
+  auto walkTo = [&](float z) {
+    const glm::vec3 p = player.transform().position();
+    player.transform().setPosition({p.x, p.y, z});
+    r.runFor(0.1);
+  };
+  r.runFor(0.1);
+  walkTo(-5);  // the doormat's volume has another tag
+  EXPECT_FALSE(drawer.getBool("open"));
+  walkTo(0);
+  walkTo(5);
+  EXPECT_TRUE(drawer.getBool("open"));
+  EXPECT_FALSE(drawer.getBool("close"));
+  r.runFor(1);
+  EXPECT_EQ(drawer.state(), "Open");
+  walkTo(0);
+  EXPECT_FALSE(drawer.getBool("open"));
+  EXPECT_TRUE(drawer.getBool("close"));
+  r.runFor(1);
+  EXPECT_EQ(drawer.state(), "Closed");
+}
+
 // `validate` names every reference a behaviour needs and the scene left out, and none that a
 // behaviour can do without (the torch's camera fields, the wood found by its tag).
 TEST(DrawerScene, ValidateWarnsAboutNeededReferencesOnly) {
