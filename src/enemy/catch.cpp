@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "enemy/patrol.h"
 #include "interaction/dolls.h"
 #include "platform/components.h"
 #include "platform/physics.h"
@@ -16,19 +17,16 @@ bool sphereTouches(const Behaviour& self, float radius, int mask) {
 }
 
 // The patrol on the enemy's own object; a missing one ends the step that needs it.
-Behaviour* findPatrol(const GameObject& enemy) {
-  for (auto& c : enemy.components())
-    if (std::string_view(c->typeName()) == "EnemyAiTutorial") return static_cast<Behaviour*>(c.get());
-  return nullptr;
+EnemyAiTutorial& patrolOf(const Behaviour& self) {
+  return self.gameObject().require<EnemyAiTutorial>();
 }
-Behaviour& patrolOf(const Behaviour& self) { return deref(findPatrol(self.gameObject())); }
 
 void needAnimator(const Behaviour& self, std::vector<std::string>& problems) {
   if (!self.getComponent<Animator>())
     problems.push_back("its object has no Animator, so the catch cannot set \"attack\"");
 }
 void needPatrol(const Behaviour& self, std::vector<std::string>& problems) {
-  if (!findPatrol(self.gameObject()))
+  if (!self.getComponent<EnemyAiTutorial>())
     problems.push_back("its object has no EnemyAiTutorial to stop and resume");
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "enemy/catch.h"
+#include "enemy/patrol.h"
 #include "platform/components.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
@@ -57,11 +58,6 @@ class TraceLines final : public TraceSink {
   const Clock& clock_;
 };
 
-// Stands in for the enemy's patrol: the catch only switches it on and off.
-class EnemyAiTutorial final : public Behaviour {
-  NH_BEHAVIOUR(EnemyAiTutorial)
-};
-
 template <class Catch>
 struct CatchRig {
   TestGame game;
@@ -71,7 +67,7 @@ struct CatchRig {
   GameObject* camera;
   GameObject *image, *panel, *scream, *sound, *aud;
   Animator* animator;
-  EnemyAiTutorial* patrol;
+  game::EnemyAiTutorial* patrol;
   Catch* catcher;
 
   explicit CatchRig(bool withAnimator = true, bool withPatrol = true) {
@@ -92,7 +88,9 @@ struct CatchRig {
     enemy = &s.createObject("Enemy");
     enemy->transform().setPosition({0, 0, 0});
     animator = withAnimator ? &enemy->addComponent<Animator>() : nullptr;
-    patrol = withPatrol ? &enemy->addComponent<EnemyAiTutorial>() : nullptr;
+    auto& agent = enemy->addComponent<NavMeshAgent>();
+    patrol = withPatrol ? &enemy->addComponent<game::EnemyAiTutorial>() : nullptr;
+    if (patrol) patrol->agent = &agent;  // no waypoints: the rounds stay where they are
     catcher = &enemy->addComponent<Catch>();
     catcher->player = player;
     catcher->enemy1 = enemy;
