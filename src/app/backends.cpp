@@ -4,6 +4,7 @@
 #include "engine/physics/world.h"
 
 #include "engine/animation/animation_system.h"
+#include "engine/audio/audio_system.h"
 
 namespace nh {
 
@@ -12,6 +13,7 @@ void installBackends(Scene& scene, const BackendOptions& options) {
   physics::installPhysics(scene);
   navigation::installNavigation(scene);
   installAnimation(scene);
+  audio::installAudio(scene, options.headless ? nullptr : options.sound);
   scene.sceneReady();
 }
 

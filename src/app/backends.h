@@ -5,8 +5,11 @@
 
 namespace nh {
 
+namespace audio { struct Sound; }
+
 struct BackendOptions {
   bool headless = true;  // no window: no renderer, silent audio
+  audio::Sound* sound = nullptr;  // the game's sound; null: each scene is silent on its own
 };
 
 void installBackends(Scene& scene, const BackendOptions& options = {});

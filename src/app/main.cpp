@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "app/builtin_scenes.h"
+#include "app/play.h"
 #include "engine/loader/game_scenes.h"
 #include "engine/sim/runner.h"
 #include "engine/store/persistent_store.h"
@@ -115,29 +116,6 @@ struct PlayCommand {
   std::string store;
 };
 
-// Until the window is wired, the game plays headless for 36 s of game time and prints what
-// happens as a trace.
-int runPlayHeadless(const PlayCommand& c) {
-  std::string why;
-  if (!sceneKnown(c.scene, why)) return usageError(why);
-  std::fprintf(stderr, "nighthouse: no window yet; playing \"%s\" headless for 36 s\n",
-               c.scene.c_str());
-  nh::SimOptions o;
-  o.scene = c.scene;
-  o.seconds = 36;
-  o.storeFolder = nh::storeFolder(c.store).string();
-  nh::SimHooks hooks;
-  const int quality = c.quality;
-  hooks.prepare = [quality](nh::Runtime& runtime) { runtime.services().qualityLevel = quality; };
-  const nh::SimResult r = nh::runSim(
-      gameFactory(), o, {}, [](const std::string& line) { std::puts(line.c_str()); }, hooks);
-  if (!r.loadError.empty()) {
-    std::fprintf(stderr, "%s\n", r.loadError.c_str());
-    return 1;
-  }
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +132,8 @@ int main(int argc, char** argv) {
   playCmd->add_option("--size", play.size, "Window size WIDTHxHEIGHT")->capture_default_str();
   playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
   playCmd->add_option("--store", play.store, "Folder of the saved data");
+  nh::PlayOptions window;
+  nh::addWindowOptions(*playCmd, window);
 
   SimCommand sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless and print its trace");
@@ -193,12 +173,17 @@ int main(int argc, char** argv) {
     if (*simCmd) return runSimCommand(sim, *simCmd);
     if (*validateCmd) return nh::validateFiles(files, std::cout, nh::gameRegistry(), assetDir());
     if (*playCmd) {
-      nh::parseWindowSize(play.size);  // a bad size is refused now, not when the window opens
-      return runPlayHeadless(play);
+      window.size = nh::parseWindowSize(play.size);  // refused now, not when the window opens
+      std::string why;
+      if (!sceneKnown(play.scene, why)) return usageError(why);
+      window.scene = play.scene;
+      window.quality = play.quality;
+      window.fullscreen = play.fullscreen;
+      window.storeDir = play.store;
+      return nh::playGame(window, assetDir());
     }
-    PlayCommand demo;
-    demo.scene = nh::defaultScene(assetDir());
-    return runPlayHeadless(demo);
+    window.scene = nh::defaultScene(assetDir());
+    return nh::playGame(window, assetDir());
   } catch (const std::invalid_argument& e) {
     return usageError(e.what());
   }

@@ -19,6 +19,13 @@ const Camera* shownCamera(const GameObject& object, const Camera* best) {
 AudioSystem::AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips)
     : scene_(scene), output_(output), clips_(clips) {}
 
+AudioSystem::AudioSystem(Scene& scene)
+    : ownOutput_(makeSilentOutput()),
+      ownClips_(std::make_unique<ClipLibrary>("", nullptr)),
+      scene_(scene),
+      output_(*ownOutput_),
+      clips_(*ownClips_) {}
+
 AudioSystem::~AudioSystem() {
   for (auto& [a, s] : sources_) stopAll(s);
 }
@@ -102,8 +109,18 @@ int AudioSystem::voices() const {
   return n;
 }
 
-void installAudio(Scene& scene, SoundOutput& output, ClipLibrary& clips) {
-  scene.addSystem(std::make_unique<AudioSystem>(scene, output, clips));
+Sound openSound(const std::string& audioDir, ClipLibrary::Warn warn, std::string& message) {
+  Sound s;
+  s.output = openSoundOutput(message);
+  s.clips = std::make_unique<ClipLibrary>(audioDir, std::move(warn));
+  return s;
+}
+
+void installAudio(Scene& scene, Sound* sound) {
+  if (sound && sound->output && sound->clips)
+    scene.addSystem(std::make_unique<AudioSystem>(scene, *sound->output, *sound->clips));
+  else
+    scene.addSystem(std::make_unique<AudioSystem>(scene));
 }
 
 }  // namespace nh::audio

@@ -15,6 +15,8 @@ namespace nh::audio {
 class AudioSystem final : public SceneSystem {
  public:
   AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips);
+  // Silent, owning its output and clips.
+  explicit AudioSystem(Scene& scene);
   ~AudioSystem() override;  // every voice of the scene stops with it
 
   void componentAdded(Component& c) override;
@@ -34,13 +36,24 @@ class AudioSystem final : public SceneSystem {
   void startMain(AudioSource& a, Source& s, const std::string& clip);
   void stopAll(Source& s);
 
+  std::unique_ptr<SoundOutput> ownOutput_;
+  std::unique_ptr<ClipLibrary> ownClips_;
   Scene& scene_;
   SoundOutput& output_;
   ClipLibrary& clips_;
   std::map<AudioSource*, Source> sources_;
 };
 
-// Puts sound on a scene.
-void installAudio(Scene& scene, SoundOutput& output, ClipLibrary& clips);
+// The sound of a game run: where it goes and the clips made or read so far. Outlives scenes.
+struct Sound {
+  std::unique_ptr<SoundOutput> output;
+  std::unique_ptr<ClipLibrary> clips;
+};
+// A sound card if one opens (else silent, with `message` saying so); clips from `audioDir`.
+Sound openSound(const std::string& audioDir, ClipLibrary::Warn warn, std::string& message);
+
+// Puts sound on a scene. Without a Sound, the scene gets a silent output of its own that
+// knows only the made sounds and keeps quiet about the rest.
+void installAudio(Scene& scene, Sound* sound);
 
 }  // namespace nh::audio

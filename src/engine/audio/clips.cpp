@@ -84,7 +84,7 @@ const Clip* ClipLibrary::get(const std::string& name, const std::string& object)
   for (const char* ext : {"", ".ogg", ".wav"}) {
     fs::path candidate = fs::path(dir_) / (name + ext);
     std::error_code ec;
-    if (!name.empty() && fs::is_regular_file(candidate, ec)) { found = candidate.string(); break; }
+    if (!name.empty() && !dir_.empty() && fs::is_regular_file(candidate, ec)) { found = candidate.string(); break; }
   }
   if (!found.empty()) {
     try {

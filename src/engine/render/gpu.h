@@ -19,8 +19,9 @@ struct GpuMesh {
 };
 
 GpuMesh upload(const MeshData& data);
-// An sRGB texture with mipmaps that repeats.
-GLuint uploadTexture(const Image& image);
+// A texture with mipmaps that repeats; `srgb` decodes its colours to linear when sampled
+// (scene materials), otherwise they are read as stored (the interface).
+GLuint uploadTexture(const Image& image, bool srgb = true);
 
 // Compiles and links; on failure returns 0 with `error` naming the stage's file and the log.
 GLuint buildProgram(const std::string& vertName, const std::string& vert,

@@ -1,0 +1,29 @@
+#include "app/play.h"
+
+#include "app/builtin_scenes.h"
+#include "engine/loader/game_scenes.h"
+
+namespace nh {
+
+void addWindowOptions(CLI::App& command, PlayOptions& o) {
+  command.add_option("--screenshot", o.screenshot, "Write a PNG of what the player sees, then end");
+  command.add_option("--frames", o.frames, "Frames to run (with --screenshot: before the picture)")
+      ->check(CLI::NonNegativeNumber);
+  command.add_option("--dt", o.fixedDelta, "Advance every frame by this many seconds")
+      ->check(CLI::Range(1e-6, 1.0));
+  command.add_flag("!--no-sound", o.sound, "Play without sound");
+}
+
+int playGame(PlayOptions options, const std::string& assetDir) {
+  options.assetDir = assetDir;
+  auto makeFactory = [assetDir](const BackendOptions& backends) -> Runtime::SceneFactory {
+    auto files = gameSceneFactory(assetDir, backends);
+    return [files](const std::string& name, Services& services) {
+      if (isBuiltinScene(name)) return builtinScene(name, services);
+      return files(name, services);
+    };
+  };
+  return runPlay(options, makeFactory, {});
+}
+
+}  // namespace nh

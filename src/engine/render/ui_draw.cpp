@@ -1,0 +1,249 @@
+#include "engine/render/ui_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include <fmt/format.h>
+#include <stb_truetype.h>
+
+#include "engine/render/gpu.h"
+#include "engine/render/shaders.h"
+#include "engine/render/textures.h"
+#include "platform/components.h"
+#include "platform/ui.h"
+
+namespace nh::render {
+namespace {
+
+constexpr int kAtlas = 1024;
+constexpr int kFirstChar = 32;
+constexpr int kChars = 224;  // ASCII and Latin-1
+
+Image discImage(bool ring) {
+  const int n = 128;
+  Image img{n, n, std::vector<std::uint8_t>(size_t(n) * n * 4, 255)};
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      float d = std::hypot(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f) / (n / 2.0f);
+      float a = std::clamp((1 - d) * n / 2.0f, 0.0f, 1.0f);       // soft outer edge
+      if (ring) a *= std::clamp((d - 0.86f) * n / 2.0f, 0.0f, 1.0f);  // hollow inside
+      img.rgba[(size_t(y) * n + x) * 4 + 3] = std::uint8_t(a * 255);
+    }
+  return img;
+}
+
+const Button* pressedButton(const GameObject& o) {
+  for (const Button* b : o.getComponents<Button>()) if (b->pressed) return b;
+  return nullptr;
+}
+
+}  // namespace
+
+UiRenderer::UiRenderer(std::string assetDir, const std::string& fontPath,
+                       std::function<void(const std::string&)> warn)
+    : assetDir_(std::move(assetDir)), warn_(std::move(warn)) {
+  std::string error;
+  program_ = buildProgram(kUiVert.name, withHeader(kUiVert.body, false), kUiFrag.name,
+                          withHeader(kUiFrag.body, true), error);
+  if (!program_ && warn_) warn_(fmt::format("{}; the interface is not drawn", error));
+  screenUniform_ = glGetUniformLocation(program_, "uScreen");
+  textureUniform_ = glGetUniformLocation(program_, "uTexture");
+  alphaOnlyUniform_ = glGetUniformLocation(program_, "uAlphaOnly");
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, p)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, c)));
+  glBindVertexArray(0);
+  white_ = uploadTexture({1, 1, {255, 255, 255, 255}}, false);
+  disc_ = uploadTexture(discImage(false), false);
+  ring_ = uploadTexture(discImage(true), false);
+
+  std::ifstream in(fontPath, std::ios::binary);
+  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
+  std::vector<unsigned char> atlas(size_t(kAtlas) * kAtlas);
+  bakedChars_.resize(sizeof(stbtt_bakedchar) * kChars);
+  auto* chars = reinterpret_cast<stbtt_bakedchar*>(bakedChars_.data());
+  if (ttf.empty() ||
+      stbtt_BakeFontBitmap(ttf.data(), 0, bakedHeight_, atlas.data(), kAtlas, kAtlas, kFirstChar,
+                           kChars, chars) == 0) {
+    if (warn_) warn_(fmt::format("font '{}' cannot be read; text is not drawn", fontPath));
+    return;
+  }
+  glGenTextures(1, &fontTexture_);
+  glBindTexture(GL_TEXTURE_2D, fontTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+UiRenderer::~UiRenderer() {
+  GLuint t[] = {white_, disc_, ring_, fontTexture_};
+  glDeleteTextures(4, t);
+  for (auto& [n, id] : textures_) glDeleteTextures(1, &id);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+}
+
+GLuint UiRenderer::texture(const std::string& name, const std::string& object) {
+  if (name.empty()) return white_;
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  Image image;
+  std::string error;
+  if (name.rfind(kBuiltinPrefix, 0) == 0) {
+    image = paintBuiltin(std::string_view(name).substr(kBuiltinPrefix.size()));
+    error = "not a built-in texture";
+  } else {
+    image = readImageFile(assetDir_ + "/" + name, error);
+  }
+  if (image.rgba.empty()) {
+    if (warn_) warn_(fmt::format("image '{}' of '{}': {}; showing a placeholder", name, object, error));
+    image = placeholderImage();
+  }
+  return textures_[name] = uploadTexture(image, false);
+}
+
+void UiRenderer::flush() {
+  if (batch_.empty()) return;
+  glBindTexture(GL_TEXTURE_2D, batchTexture_);
+  glUniform1i(alphaOnlyUniform_, batchAlphaOnly_ ? 1 : 0);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(V)), batch_.data(), GL_STREAM_DRAW);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
+  batch_.clear();
+}
+
+void UiRenderer::quad(glm::vec2 a, glm::vec2 b, glm::vec4 c, GLuint tex, bool alphaOnly,
+                      glm::vec2 uvA, glm::vec2 uvB) {
+  if (c.a <= 0) return;
+  if (tex != batchTexture_ || alphaOnly != batchAlphaOnly_) {
+    flush();
+    batchTexture_ = tex;
+    batchAlphaOnly_ = alphaOnly;
+  }
+  V v00{a, uvA, c}, v10{{b.x, a.y}, {uvB.x, uvA.y}, c}, v11{b, uvB, c}, v01{{a.x, b.y}, {uvA.x, uvB.y}, c};
+  batch_.insert(batch_.end(), {v00, v10, v11, v00, v11, v01});
+}
+
+float UiRenderer::textWidth(const std::string& s, float pixelHeight) const {
+  if (!fontTexture_) return 0;
+  auto* chars = reinterpret_cast<const stbtt_bakedchar*>(bakedChars_.data());
+  float w = 0;
+  for (unsigned char ch : s)
+    if (ch >= kFirstChar) w += chars[ch - kFirstChar].xadvance;
+  return w * pixelHeight / bakedHeight_;
+}
+
+void UiRenderer::text(const std::string& s, glm::vec2 centre, float pixelHeight, glm::vec4 color) {
+  if (!fontTexture_ || s.empty()) return;
+  auto* chars = reinterpret_cast<const stbtt_bakedchar*>(bakedChars_.data());
+  float k = pixelHeight / bakedHeight_;
+  // Lines are centred one under the other.
+  std::vector<std::string> lines{""};
+  for (char ch : s) {
+    if (ch == '\n') lines.emplace_back();
+    else lines.back().push_back(ch);
+  }
+  float lineHeight = pixelHeight * 1.2f;
+  float top = centre.y - lineHeight * lines.size() / 2 + pixelHeight * 0.8f;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    float x = 0, y = 0;
+    float left = centre.x - textWidth(lines[i], pixelHeight) / 2;
+    float base = top + lineHeight * i;
+    for (unsigned char ch : lines[i]) {
+      if (ch < kFirstChar) continue;
+      stbtt_aligned_quad q;
+      stbtt_GetBakedQuad(chars, kAtlas, kAtlas, ch - kFirstChar, &x, &y, &q, 1);
+      quad({left + q.x0 * k, base + q.y0 * k}, {left + q.x1 * k, base + q.y1 * k}, color,
+           fontTexture_, true, {q.s0, q.t0}, {q.s1, q.t1});
+    }
+  }
+}
+
+void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
+  if (!o.activeSelf()) return;
+  ScreenRect r = screenRect(o, screen);
+  float scale = uiScale(screen);
+  const Button* pressed = pressedButton(o);
+  for (auto& c : o.components()) {
+    if (!c->enabled()) continue;
+    const Component* e = c.get();
+    if (auto* img = dynamic_cast<const nh::Image*>(e)) {
+      glm::vec4 col = img->color;
+      if (pressed) col = glm::vec4(glm::vec3(col) * 0.6f, col.a);  // pressed: darker
+      quad(r.min, r.max, col, texture(img->texture, o.path()), false);
+    } else if (auto* t = dynamic_cast<const Toggle*>(e)) {
+      float side = std::min(r.size().y, 40 * scale);
+      glm::vec2 a{r.min.x, (r.min.y + r.max.y - side) / 2}, b = a + glm::vec2(side);
+      float shade = t->pressed ? 0.6f : 1.0f;
+      quad(a, b, {0.9f * shade, 0.9f * shade, 0.9f * shade, 0.9f}, white_, false);
+      glm::vec2 inset(side * 0.18f);
+      quad(a + glm::vec2(side * 0.08f), b - glm::vec2(side * 0.08f), {0.08f, 0.08f, 0.08f, 1}, white_, false);
+      if (t->isOn()) quad(a + inset, b - inset, {0.85f, 0.75f, 0.45f, 1}, white_, false);
+    } else if (auto* j = dynamic_cast<const Joystick*>(e)) {
+      glm::vec2 centre = (r.min + r.max) * 0.5f;
+      float base = std::min(r.size().x, r.size().y) * 0.5f;
+      quad(centre - base, centre + base, {1, 1, 1, 0.35f}, ring_, false);
+      glm::vec2 v = o.scene().services().input ? j->value() : glm::vec2(0);
+      glm::vec2 knob = centre + glm::vec2(v.x, -v.y) * j->radius * scale;
+      float k = base * 0.45f;
+      quad(knob - k, knob + k, {1, 1, 1, j->finger >= 0 ? 0.55f : 0.35f}, disc_, false);
+    } else if (auto* vb = dynamic_cast<const VirtualButton*>(e)) {
+      if (o.getComponent<nh::Image>()) continue;  // the scene gave it a look of its own
+      glm::vec2 centre = (r.min + r.max) * 0.5f;
+      float rad = std::min(r.size().x, r.size().y) * 0.5f;
+      quad(centre - rad, centre + rad, {1, 1, 1, vb->finger >= 0 ? 0.5f : 0.28f}, disc_, false);
+      quad(centre - rad, centre + rad, {1, 1, 1, 0.5f}, ring_, false);
+      text(vb->button, centre, rad * 0.55f, {1, 1, 1, 0.9f});
+    } else if (auto* label = dynamic_cast<const TextLabel*>(e)) {
+      text(label->text(), (r.min + r.max) * 0.5f, label->fontSize * scale, label->color);
+    }
+  }
+  for (const GameObject* child : o.children()) drawObject(*child, screen);
+}
+
+void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
+  if (!program_) return;
+  glm::vec2 screen(screenSize);
+  std::vector<const Canvas*> canvases;
+  std::function<void(const GameObject&)> find = [&](const GameObject& o) {
+    if (!o.activeSelf()) return;
+    if (auto* c = o.getComponent<Canvas>()) {
+      if (c->enabled()) canvases.push_back(c);
+      return;  // a canvas inside a canvas is drawn with it
+    }
+    for (const GameObject* child : o.children()) find(*child);
+  };
+  for (const GameObject* root : scene.roots()) find(*root);
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  if (canvases.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenSize.x, screenSize.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(screenUniform_, screen.x, screen.y);
+  glUniform1i(textureUniform_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  batchTexture_ = 0;
+  for (const Canvas* c : canvases) drawObject(c->gameObject(), screen);
+  flush();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
+}  // namespace nh::render

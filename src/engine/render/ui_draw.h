@@ -1,0 +1,58 @@
+#pragma once
+// Draws a scene's interface over the picture: canvases in sort order, and on each, in scene
+// order, images, panels, text, buttons (darker while pressed), toggles, the joystick with its
+// knob and the virtual buttons. Layout comes from the Rects, against the 1280x720 reference.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/scene.h"
+
+namespace nh::render {
+
+class Assets;
+
+class UiRenderer {
+ public:
+  // `fontPath`: a TrueType font; without one, text is not drawn and `warn` says so once.
+  UiRenderer(std::string assetDir, const std::string& fontPath,
+             std::function<void(const std::string&)> warn);
+  ~UiRenderer();
+  UiRenderer(const UiRenderer&) = delete;
+  UiRenderer& operator=(const UiRenderer&) = delete;
+
+  // Into the default framebuffer, over what is there.
+  void draw(const Scene& scene, glm::ivec2 screen);
+  // Width in pixels of `text` at `pixelHeight`.
+  float textWidth(const std::string& text, float pixelHeight) const;
+  bool hasFont() const { return fontTexture_ != 0; }
+
+ private:
+  struct V { glm::vec2 p, uv; glm::vec4 c; };
+  void quad(glm::vec2 a, glm::vec2 b, glm::vec4 color, GLuint texture, bool alphaOnly,
+            glm::vec2 uvA = {0, 0}, glm::vec2 uvB = {1, 1});
+  void text(const std::string& s, glm::vec2 centre, float pixelHeight, glm::vec4 color);
+  void flush();
+  GLuint texture(const std::string& name, const std::string& object);
+  void drawObject(const GameObject& o, glm::vec2 screen);
+
+  std::string assetDir_;
+  std::function<void(const std::string&)> warn_;
+  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
+  GLint screenUniform_ = -1, textureUniform_ = -1, alphaOnlyUniform_ = -1;
+  GLuint white_ = 0, disc_ = 0, ring_ = 0, fontTexture_ = 0;
+  std::vector<unsigned char> bakedChars_;  // stbtt_bakedchar[224]
+  float bakedHeight_ = 48;
+  std::map<std::string, GLuint> textures_;
+  std::vector<std::string> warned_;
+  std::vector<V> batch_;
+  GLuint batchTexture_ = 0;
+  bool batchAlphaOnly_ = false;
+};
+
+}  // namespace nh::render

@@ -1,0 +1,154 @@
+#include "engine/window/windowed_game.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include <fmt/format.h>
+
+#include "engine/store/persistent_store.h"
+
+namespace nh {
+namespace {
+
+void warn(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+}  // namespace
+
+WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker makeFactory)
+    : window_(window), options_(std::move(options)), controls_(input_, window.density()) {
+  if (options_.sound) {
+    std::string message;
+    sound_ = audio::openSound(options_.assetDir + "/audio", warn, message);
+    if (!message.empty()) warn(message);
+  } else {
+    sound_.output = audio::makeSilentOutput();
+    sound_.clips = std::make_unique<audio::ClipLibrary>(options_.assetDir + "/audio", warn);
+  }
+  store_ = PersistentStore::open(storeFile(storeFolder(options_.storeDir)), warn);
+  renderer_ = std::make_unique<render::Renderer>(render::RendererOptions{options_.assetDir, "", warn});
+  ui_ = std::make_unique<render::UiRenderer>(options_.assetDir, options_.fontPath, warn);
+  BackendOptions backends;
+  backends.headless = false;
+  backends.sound = &sound_;
+  runtime_ = std::make_unique<Runtime>(makeFactory(backends));
+  Services& s = runtime_->services();
+  s.input = &input_;
+  s.store = store_.get();
+  s.qualityLevel = std::clamp(options_.quality, 0, 3);
+  runtime_->onLoadError = [](const std::string& m) { warn(m); };
+  runtime_->setFrameHook([this](Scene& scene) { input_.beginFrame(scene); });
+}
+
+WindowedGame::~WindowedGame() {
+  runtime_.reset();  // the scene's voices stop before the sound does
+  if (store_) store_->flush();
+}
+
+bool WindowedGame::load(const std::string& scene, std::string& error) {
+  try {
+    runtime_->load(scene);
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
+  controls_.sceneChanged();
+  lastScene_ = &runtime_->scene();
+  return true;
+}
+
+bool WindowedGame::handle(const WindowEvent& e) {
+  if (e.type == WindowEvent::Type::Resized) return true;
+  if (e.type == WindowEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) {
+    static bool full = options_.fullscreen;
+    full = !full;
+    window_.setFullscreen(full);
+    return true;
+  }
+  if (!runtime_->hasScene()) return e.type != WindowEvent::Type::Quit;
+  return !controls_.handle(e, runtime_->scene(), glm::vec2(window_.size()), &window_);
+}
+
+bool WindowedGame::frame(float realDelta) {
+  WindowEvent e;
+  while (window_.poll(e))
+    if (!handle(e)) return false;
+  if (!runtime_->hasScene()) return false;
+  controls_.beforeFrame(runtime_->scene(), realDelta);
+  runtime_->frame(realDelta);
+  input_.endFrame();
+  if (!runtime_->hasScene()) return false;
+  if (&runtime_->scene() != lastScene_) {
+    controls_.sceneChanged();
+    lastScene_ = &runtime_->scene();
+  }
+  draw();
+  return !runtime_->quitRequested();
+}
+
+void WindowedGame::draw() {
+  glm::ivec2 size = window_.size();
+  if (!runtime_->hasScene()) return;
+  renderer_->render(runtime_->scene(), size);
+  ui_->draw(runtime_->scene(), size);
+}
+
+std::vector<std::uint8_t> WindowedGame::pixels() const { return render::readPixels(window_.size()); }
+
+std::string defaultSceneName(const std::vector<std::string>& names) {
+  if (std::find(names.begin(), names.end(), "Main Menu") != names.end()) return "Main Menu";
+  return names.empty() ? std::string() : names.front();
+}
+
+int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFactory,
+            const std::vector<std::string>& indexNames) {
+  auto started = std::chrono::steady_clock::now();
+  std::string scene = options.scene.empty() ? defaultSceneName(indexNames) : options.scene;
+  if (scene.empty()) {
+    warn("play: no scene given and the scene index lists none");
+    return 1;
+  }
+  std::unique_ptr<Window> window;
+  try {
+    window = openSdlWindow({"Night House", options.size, options.fullscreen, true,
+                            options.vsync && options.screenshot.empty()});
+  } catch (const WindowError& e) {
+    warn(fmt::format("play: {}", e.what()));
+    return 1;
+  }
+  try {
+    WindowedGame game(*window, options, makeFactory);
+    std::string error;
+    if (!game.load(scene, error)) {
+      warn(fmt::format("play: scene '{}' cannot be opened:\n{}", scene, error));
+      return 1;
+    }
+    auto last = std::chrono::steady_clock::now();
+    bool first = true;
+    for (int frame = 0;; ++frame) {
+      auto now = std::chrono::steady_clock::now();
+      float dt = options.fixedDelta > 0 ? options.fixedDelta
+                                        : std::chrono::duration<float>(now - last).count();
+      last = now;
+      if (first) dt = options.fixedDelta > 0 ? options.fixedDelta : 1.0f / 60.0f;
+      bool more = game.frame(dt);
+      if (!options.screenshot.empty() && frame + 1 >= std::max(options.frames, 1)) {
+        render::writePng(options.screenshot, game.size(), game.pixels());
+        return 0;
+      }
+      window->present();
+      if (first && std::getenv("NIGHTHOUSE_TIMING"))
+        warn(fmt::format("first frame shown {:.0f} ms after start",
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()));
+      first = false;
+      if (!more) break;
+      if (options.frames > 0 && frame + 1 >= options.frames) break;
+    }
+  } catch (const std::exception& e) {
+    warn(fmt::format("play: {}", e.what()));
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace nh

@@ -1,0 +1,212 @@
+// What fingers, mouse, keys and a controller do to a scene's on-screen controls: each
+// finger keeps what it went down on, small buttons still take a finger within 48 dp, and
+// losing the focus presses the pause button.
+#include <gtest/gtest.h>
+
+#include "engine/controls/controls.h"
+#include "engine/input/virtual_input.h"
+#include "engine/window/window.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace nh {
+namespace {
+
+class Counter final : public Behaviour {
+  NH_BEHAVIOUR(Counter)
+ public:
+  std::vector<std::string> calls;
+  void operations(Operations& o) override {
+    o("take", &Counter::take, this)("pauseplay", &Counter::pauseplay, this);
+  }
+  void take() { calls.push_back("take"); }
+  void pauseplay() { calls.push_back("pause"); }
+};
+
+using T = WindowEvent::Type;
+constexpr glm::vec2 kScreen{1280, 720};  // the reference screen: one pixel per reference pixel
+
+WindowEvent finger(T type, long long id, glm::vec2 p, glm::vec2 delta = {0, 0}) {
+  WindowEvent e;
+  e.type = type;
+  e.finger = id;
+  e.position = p;
+  e.delta = delta;
+  return e;
+}
+WindowEvent key(T type, Key k) {
+  WindowEvent e;
+  e.type = type;
+  e.key = k;
+  return e;
+}
+
+// A screen of controls: stick at the lower left, look field over everything, a jump button,
+// a prompt button "take" and a pause button.
+struct Rig {
+  Services services;
+  VirtualInput input;
+  Scene scene{"Controls", services};
+  Controls controls;
+  GameObject& canvas = scene.createObject("Canvas");
+  Counter& counter = scene.createObject("Game").addComponent<Counter>();
+  Joystick* stick;
+  Button* take;
+  Button* pause;
+
+  explicit Rig(float density = 1.0f) : controls(input, density) {
+    services.input = &input;
+    canvas.addComponent<Canvas>();
+    place("Look", {0, 0}, {1, 1}, {0, 0}, {0, 0}).addComponent<TouchLook>();
+    stick = &place("Stick", {0, 1}, {0, 1}, {40, -240}, {240, -40}).addComponent<Joystick>();
+    place("Jump", {1, 1}, {1, 1}, {-200, -200}, {-80, -80}).addComponent<VirtualButton>();
+    take = &button("Take", {600, 500}, {680, 540}, "take");
+    pause = &button("Pause", {1200, 20}, {1260, 60}, "pauseplay");
+  }
+  GameObject& place(const char* name, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 oMin, glm::vec2 oMax) {
+    GameObject& o = scene.createObject(name, &canvas);
+    Rect& r = o.addComponent<Rect>();
+    r.anchorMin = aMin;
+    r.anchorMax = aMax;
+    r.offsetMin = oMin;
+    r.offsetMax = oMax;
+    return o;
+  }
+  Button& button(const char* name, glm::vec2 min, glm::vec2 max, const char* op) {
+    Button& b = place(name, {0, 0}, {0, 0}, min, max).addComponent<Button>();
+    Binding bind;
+    bind.target.reset(&counter.gameObject());
+    bind.behaviour = "Counter";
+    bind.operation = op;
+    b.onClick.push_back(bind);
+    return b;
+  }
+  void send(const WindowEvent& e) { controls.handle(e, scene, kScreen); }
+  void frame() {
+    controls.beforeFrame(scene, 1.0f / 60);
+    input.beginFrame(scene);
+  }
+  void endFrame() { input.endFrame(); }
+};
+
+TEST(Controls, ATapOnAButtonClicksItOnReleaseAndShowsItPressedMeanwhile) {
+  Rig r;
+  r.send(finger(T::FingerDown, 7, {640, 520}));
+  EXPECT_TRUE(r.take->pressed);
+  EXPECT_TRUE(r.counter.calls.empty());
+  r.send(finger(T::FingerUp, 7, {642, 521}));
+  EXPECT_FALSE(r.take->pressed);
+  EXPECT_EQ(r.counter.calls, std::vector<std::string>{"take"});
+  // Sliding off before letting go cancels the tap.
+  r.send(finger(T::FingerDown, 8, {640, 520}));
+  r.send(finger(T::FingerUp, 8, {300, 300}));
+  EXPECT_EQ(r.counter.calls.size(), 1u);
+}
+
+TEST(Controls, ASmallButtonTakesAFingerWithin48Dp) {
+  for (float density : {1.0f, 2.0f}) {
+    Rig r(density);
+    // The pause button is 60x40 pixels; 48 dp reach 24 dp around its centre (1230, 40).
+    float reach = 24 * density - 1;
+    r.send(finger(T::FingerDown, 1, {1230, 40 + reach}));
+    r.send(finger(T::FingerUp, 1, {1230, 40 + reach}));
+    EXPECT_EQ(r.counter.calls, std::vector<std::string>{"pause"}) << "density " << density;
+    EXPECT_GE(r.controls.minTarget(), 48 * density);
+  }
+}
+
+TEST(Controls, OneFingerWalksWhileAnotherLooks) {
+  Rig r;
+  r.send(finger(T::FingerDown, 100, {140, 580}));   // centre of the stick
+  r.send(finger(T::FingerDown, 200, {900, 300}));   // the look field
+  r.send(finger(T::FingerMove, 100, {140 + 80, 580}));  // full right
+  r.send(finger(T::FingerMove, 200, {930, 290}, {30, -10}));
+  r.frame();
+  EXPECT_FLOAT_EQ(r.scene.input().axis("Horizontal"), 1.0f);
+  EXPECT_NEAR(r.scene.input().axis("Vertical"), 0.0f, 1e-6);
+  EXPECT_EQ(r.scene.input().lookDelta(), glm::vec2(30, 10));  // y up
+  EXPECT_EQ(r.stick->finger, 0);
+  r.endFrame();
+  // The look finger lifts; the walking finger keeps walking.
+  r.send(finger(T::FingerUp, 200, {930, 290}));
+  r.frame();
+  EXPECT_FLOAT_EQ(r.scene.input().axis("Horizontal"), 1.0f);
+  EXPECT_EQ(r.scene.input().lookDelta(), glm::vec2(0));
+  r.endFrame();
+  r.send(finger(T::FingerUp, 100, {220, 580}));
+  r.frame();
+  EXPECT_FLOAT_EQ(r.scene.input().axis("Horizontal"), 0.0f);
+  EXPECT_EQ(r.stick->finger, -1);
+}
+
+TEST(Controls, LookDragsFeelTheSameOnDenserScreens) {
+  Rig r(3.0f);
+  r.send(finger(T::FingerDown, 1, {900, 300}));
+  r.send(finger(T::FingerMove, 1, {960, 300}, {60, 0}));
+  r.frame();
+  EXPECT_EQ(r.scene.input().lookDelta(), glm::vec2(20, 0));
+}
+
+TEST(Controls, KeysWalkJumpAndTakeTheNewestPrompt) {
+  Rig r;
+  struct Case { std::vector<Key> keys; glm::vec2 stick; };
+  const Case cases[] = {
+      {{Key::W}, {0, 1}}, {{Key::Down}, {0, -1}}, {{Key::A}, {-1, 0}}, {{Key::Right}, {1, 0}},
+      {{Key::W, Key::S}, {0, 0}}, {{Key::W, Key::D}, {0.70710677f, 0.70710677f}}};
+  for (const Case& c : cases) {
+    for (Key k : c.keys) r.send(key(T::KeyDown, k));
+    r.frame();
+    EXPECT_NEAR(r.scene.input().axis("Horizontal"), c.stick.x, 1e-5);
+    EXPECT_NEAR(r.scene.input().axis("Vertical"), c.stick.y, 1e-5);
+    r.endFrame();
+    for (Key k : c.keys) r.send(key(T::KeyUp, k));
+  }
+  r.send(key(T::KeyDown, Key::Space));
+  r.frame();
+  EXPECT_TRUE(r.scene.input().buttonDown("Jump"));
+  r.endFrame();
+  r.send(key(T::KeyUp, Key::Space));
+  // A second prompt appears later: E takes it, not the one shown before.
+  r.take->gameObject().setActive(false);
+  Button& later = r.button("Later", {100, 100}, {200, 150}, "take");
+  later.gameObject().setActive(false);
+  r.frame();
+  r.endFrame();
+  r.take->gameObject().setActive(true);
+  r.frame();
+  r.endFrame();
+  later.gameObject().setActive(true);
+  r.frame();
+  r.endFrame();
+  EXPECT_EQ(r.controls.visiblePrompt(r.scene), &later);
+  r.send(key(T::KeyDown, Key::E));
+  EXPECT_EQ(r.counter.calls, std::vector<std::string>{"take"});
+}
+
+TEST(Controls, LosingTheFocusPressesThePauseButtonAndLetsEverythingGo) {
+  Rig r;
+  r.send(finger(T::FingerDown, 1, {140, 580}));
+  r.send(finger(T::FingerMove, 1, {140, 500}));
+  r.send(key(T::KeyDown, Key::W));
+  WindowEvent lost;
+  lost.type = T::FocusLost;
+  r.send(lost);
+  EXPECT_EQ(r.counter.calls, std::vector<std::string>{"pause"});
+  r.frame();
+  EXPECT_FLOAT_EQ(r.scene.input().axis("Vertical"), 0.0f);
+  r.endFrame();
+  // With the pause button hidden (the pause panel is up) nothing is pressed again.
+  r.pause->gameObject().setActive(false);
+  r.send(lost);
+  EXPECT_EQ(r.counter.calls.size(), 1u);
+}
+
+TEST(WindowSize, ParsesWidthByHeightAndRefusesTheRest) {
+  EXPECT_EQ(parseWindowSize("1280x720"), glm::ivec2(1280, 720));
+  EXPECT_EQ(parseWindowSize("1920x1080"), glm::ivec2(1920, 1080));
+  for (const char* bad : {"", "1280", "x720", "1280x", "1280x720x1", "12a0x720", "-1x720", "10x10", "99999x720"})
+    EXPECT_THROW(parseWindowSize(bad), std::invalid_argument) << bad;
+}
+
+}  // namespace
+}  // namespace nh
