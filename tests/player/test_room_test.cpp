@@ -1,0 +1,112 @@
+// The Test Room played through the headless runner: walk to the table, take the torch and
+// the battery, switch the torch on, open the key drawer, take the key, open the locked door.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/loader/game_scenes.h"
+#include "engine/sim/runner.h"
+
+namespace nh {
+namespace {
+
+struct Trace {
+  std::vector<nlohmann::json> lines;
+
+  // The time of the first line from `from` on with this event and object, and with
+  // `key` == `value` when a key is given.
+  std::optional<double> first(const std::string& ev, const std::string& obj, double from = 0,
+                              const char* key = nullptr, const nlohmann::json& value = {}) const {
+    for (const auto& l : lines)
+      if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
+          (!key || (l.contains(key) && l[key] == value)))
+        return l["t"].get<double>();
+    return std::nullopt;
+  }
+  int count(const std::string& ev) const {
+    int n = 0;
+    for (const auto& l : lines) n += l["ev"] == ev;
+    return n;
+  }
+};
+
+Trace play(const std::string& script, double seconds) {
+  SimOptions o;
+  o.scene = "Test Room";
+  o.seconds = seconds;
+  Trace t;
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
+    t.lines.push_back(nlohmann::json::parse(l));
+  return t;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(TestRoom, TheRoadFromTheTorchToTheOpenDoor) {
+  const Trace t =
+      play(readFile(std::string(NH_TEST_DIR) + "/scripts/test_room_walkthrough.json"), 12);
+  EXPECT_EQ(t.count("refused"), 0) << "every tap reached a visible button";
+
+  // Walking there plays the footsteps.
+  ASSERT_TRUE(t.first("enabled", "Player/Footsteps", 0, "value", true));
+
+  // The look ray offers the torch; taking it swaps the world torch for the carried one.
+  const auto offered = t.first("active", "Canvas/Prompts/Take Torch", 0, "value", true);
+  ASSERT_TRUE(offered);
+  EXPECT_LT(*offered, 1.8);
+  EXPECT_EQ(t.first("destroyed", "Room/Table/Torch"), 1.8);
+  EXPECT_EQ(t.first("active", "Torch Mount/Held Torch", 0, "value", true), 1.8);
+  EXPECT_EQ(t.first("active", "Canvas/Torch Switch", 0, "value", true), 1.8);
+  // From the next frame the torch's prompt is hidden.
+  const auto hidden = t.first("active", "Canvas/Prompts/Take Torch", 1.8, "value", false);
+  ASSERT_TRUE(hidden);
+  EXPECT_NEAR(*hidden, 1.8 + 1.0 / 60, 1e-6);
+
+  // With the battery carried, the switch lights the rig with its click.
+  EXPECT_EQ(t.first("active", "Canvas/Inventory/Battery", 0, "value", true), 2.8);
+  EXPECT_EQ(t.first("active", "Torch Mount/Held Torch/Lights", 0, "value", true), 3.0);
+  EXPECT_EQ(t.first("sound", "Torch Mount", 0, "clip", "click"), 3.0);
+  EXPECT_FALSE(t.first("active", "Canvas/Messages/Need Battery"));
+
+  // The key drawer opens, the key shows 0.5 s later, and taking it closes the drawer.
+  EXPECT_EQ(t.first("animator", "Room/Desk/Key Drawer", 0, "flag", "open"), 6.8);
+  const auto keyShown = t.first("active", "Room/Desk/Key Drawer/Key", 0, "value", true);
+  ASSERT_TRUE(keyShown);
+  EXPECT_NEAR(*keyShown, 7.3, 1.0 / 60 + 1e-6);
+  EXPECT_EQ(t.first("destroyed", "Room/Desk/Key Drawer/Key"), 8.3);
+  EXPECT_EQ(t.first("active", "Canvas/Inventory/Key", 0, "value", true), 8.3);
+  EXPECT_TRUE(t.first("animator", "Room/Desk/Key Drawer", 8.3, "flag", "close"));
+
+  // With the key carried the locked door swings open.
+  EXPECT_EQ(t.first("animator", "Room/Locked Door", 0, "flag", "open"), 11.0);
+  EXPECT_FALSE(t.first("active", "Canvas/Messages/Locked"));
+}
+
+TEST(TestRoom, TheTorchWithoutItsBatteryOnlyShowsTheMessage) {
+  const std::string script = R"([
+    {"t": 0.2, "do": "joystick", "x": 0, "y": 1},
+    {"t": 0.8, "do": "joystick", "x": 0, "y": 0},
+    {"t": 1.0, "do": "look", "dx": -50, "dy": -155, "seconds": 0.3},
+    {"t": 1.8, "do": "tap", "path": "Canvas/Prompts/Take Torch"},
+    {"t": 2.0, "do": "tap", "path": "Canvas/Torch Switch"},
+    {"t": 2.5, "do": "tap", "path": "Canvas/Torch Switch"}
+  ])";
+  const Trace t = play(script, 4);
+  EXPECT_EQ(t.first("active", "Canvas/Messages/Need Battery", 0, "value", true), 2.0);
+  const auto gone = t.first("active", "Canvas/Messages/Need Battery", 2.0, "value", false);
+  ASSERT_TRUE(gone);
+  EXPECT_NEAR(*gone, 3.0, 1.0 / 60 + 1e-6);
+  EXPECT_FALSE(t.first("active", "Torch Mount/Held Torch/Lights"));
+}
+
+}  // namespace
+}  // namespace nh
