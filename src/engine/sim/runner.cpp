@@ -203,6 +203,8 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
   services.input = &input;
   services.store = store.get();
   services.android = options.android;
+  // The stall guard of a real clock would shorten a chosen delta: a run takes the delta it is given.
+  services.maxDeltaTime = std::max(services.maxDeltaTime, static_cast<float>(options.dt));
   if (options.seed) services.random.seed(*options.seed);
   services.log = [](std::string_view) {};  // the trace has every log line
   runtime.onLoadError = [&](const std::string& message) {
