@@ -109,6 +109,41 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &impl_->emptyVao);
 }
 
+// Dust and the like: small glowing specks, each fading in and out over its life.
+void Renderer::drawParticles(const SceneView& view, double time) {
+  if (view.particles.empty()) return;
+  LitProgram& p = impl_->lit;
+  const GpuMesh& speck = assets_->mesh("sphere", "");
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBlendFunc(GL_ONE, GL_ONE);
+  glDisable(GL_CULL_FACE);
+  glUniform1i(p.unlit, 1);
+  glUniform1i(p.boxMapping, 0);
+  glBindTexture(GL_TEXTURE_2D, assets_->texture("", ""));
+  glBindVertexArray(speck.vao);
+  for (const ParticleItem& item : view.particles) {
+    const ParticleSystem& ps = *item.system;
+    if (ps.rate <= 0 || ps.lifetime <= 0) continue;
+    int alive = std::min(256, int(std::ceil(ps.rate * ps.lifetime)));
+    double newest = std::floor(time * ps.rate);
+    for (int k = 0; k < alive; ++k) {
+      double index = newest - k;
+      float age = float(time - index / ps.rate);
+      if (age < 0 || age >= ps.lifetime) continue;
+      float life = age / ps.lifetime;
+      float fade = std::sin(3.14159f * life);
+      glm::vec3 at = item.position + particleOffset(ps, unsigned(std::fmod(index, 1e6)), age);
+      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(std::max(ps.size, 0.001f)));
+      glm::vec4 color(linear(ps.color) * 2.0f, std::clamp(ps.color.a * fade, 0.0f, 1.0f));
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+      glUniform4fv(p.color, 1, glm::value_ptr(color));
+      glDrawElements(GL_TRIANGLES, speck.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+  }
+}
+
 void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   auto started = std::chrono::steady_clock::now();
   auto& m = *impl_;
@@ -276,6 +311,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
       ++stats_.drawCalls;
     }
+    drawParticles(view, scene.clock().time);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

@@ -11,6 +11,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/render/assets.h"
+#include "engine/render/scene_view.h"
 #include "platform/scene.h"
 
 namespace nh::render {
@@ -52,6 +53,7 @@ class Renderer {
   bool shadersOk() const { return shadersOk_; }
 
  private:
+  void drawParticles(const SceneView& view, double time);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Assets> assets_;

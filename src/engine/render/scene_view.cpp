@@ -16,6 +16,8 @@ void visit(GameObject& object, SceneView& view, float& bestDepth) {
     } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
       if (l->intensity() > 0)
         view.lights.push_back({l, object.transform().position(), object.transform().forward()});
+    } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
+      if (ps->isPlaying()) view.particles.push_back({ps, object.transform().position()});
     } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
       if (!view.camera || cam->depth > bestDepth) {
         view.camera = cam;
@@ -34,6 +36,18 @@ SceneView collectView(const Scene& scene) {
   float bestDepth = 0;
   for (GameObject* root : scene.roots()) visit(*root, view, bestDepth);
   return view;
+}
+
+glm::vec3 particleOffset(const ParticleSystem& p, unsigned i, float age) {
+  auto rnd = [&](unsigned k) {
+    unsigned h = (i * 2654435761u) ^ (k * 2246822519u);
+    h = (h ^ (h >> 15)) * 2246822519u;
+    return float((h ^ (h >> 13)) & 0xffff) / 65535.0f * 2 - 1;
+  };
+  glm::vec3 born{rnd(1), rnd(2), rnd(3)}, drift{rnd(4), rnd(5), rnd(6)};
+  if (glm::length(born) > 1) born = glm::normalize(born);
+  if (glm::length(drift) > 1e-4f) drift = glm::normalize(drift);
+  return born * p.radius + drift * p.speed * age;
 }
 
 glm::mat4 viewMatrix(const glm::mat4& cameraWorld) {

@@ -23,12 +23,22 @@ struct LightItem {
   glm::vec3 direction;  // where the light points (its +z)
 };
 
+struct ParticleItem {
+  const ParticleSystem* system;
+  glm::vec3 position;
+};
+
 struct SceneView {
   const Camera* camera = nullptr;  // null: nothing to show
   glm::mat4 cameraWorld{1};
   std::vector<DrawItem> draws;
   std::vector<LightItem> lights;
+  std::vector<ParticleItem> particles;  // playing systems
 };
+
+// Where particle `i` of a system is `age` seconds after its birth, relative to the system:
+// born at a fixed random point inside the sphere, drifting in a fixed random direction.
+glm::vec3 particleOffset(const ParticleSystem& p, unsigned i, float age);
 
 // The view shown: that of the active, enabled camera with the highest depth (the first in
 // scene order among equals). Only enabled renderers and lights with intensity above 0 on
