@@ -10,7 +10,7 @@ namespace {
 
 struct BadCase {
   const char* what;
-  const char* text;     // '@' marks where the message must point
+  std::string text;     // '@' marks where the message must point
   const char* message;  // a fragment of the message
 };
 
@@ -74,6 +74,9 @@ const BadCase kBadCases[] = {
     {"an infinite setting",
      R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"behaviour": "Probe", "speed": @-1e999}]}]})",
      "the number -1e999 is too large"},
+    {"values nested too deep",
+     "{\"name\": \"x\", \"comment\": " + std::string(199, '[') + "@[" + std::string(200, ']') + "}",
+     "malformed JSON: values nested more than 200 deep"},
     {"NaN is not JSON", R"({"name": "x", "objects": [{"name": "A", "position": [@NaN, 0, 0]}]})",
      "malformed JSON"},
     {"a state field",

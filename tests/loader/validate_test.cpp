@@ -54,6 +54,22 @@ TEST(Validate, EverySceneOfTheGameIsClean) {
   }
 }
 
+// Every prefab the game ships builds on its own (its references to the scene are the
+// instance's to give, so only errors count here).
+TEST(Validate, EveryPrefabOfTheGameBuilds) {
+  namespace fs = std::filesystem;
+  for (const auto& e : fs::directory_iterator(fs::path(NH_ASSET_DIR) / "prefabs")) {
+    if (e.path().extension() != ".json") continue;
+    const std::string name = e.path().stem().string();
+    const std::string file = writeScene("prefab_" + name + ".json",
+                                        R"({"name": "x", "objects": [{"prefab": ")" + name + R"("}]})");
+    Services services;
+    Problems problems;
+    SceneLoader(gameRegistry(), NH_ASSET_DIR).loadFile(file, services, problems);
+    EXPECT_EQ(problems.errors(), 0) << name << "\n" << problems.errorText();
+  }
+}
+
 // The scene format document names every component and behaviour a scene may use, and its
 // complete example is a scene that loads cleanly.
 TEST(Validate, TheFormatDocumentNamesEveryComponentAndItsExampleLoads) {

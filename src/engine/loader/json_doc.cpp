@@ -60,6 +60,7 @@ class Builder {
   bool string(std::string& v) { return put(Json(std::move(v))); }
   bool binary(Json::binary_t&) { return put(Json()); }
   bool start_object(std::size_t) {
+    if (tooDeep()) return false;
     Json* slot = place(Json::object());
     stack_.push_back(slot);
     return slot != nullptr;
@@ -70,6 +71,7 @@ class Builder {
     return true;
   }
   bool start_array(std::size_t) {
+    if (tooDeep()) return false;
     Json* slot = place(Json::array());
     stack_.push_back(slot);
     return slot != nullptr;
@@ -81,15 +83,16 @@ class Builder {
   }
   bool key(std::string& k) {
     const std::size_t start = tokenStart();
-    Json& object = *stack_.back();
-    if (object.contains(k)) {
+    mark();
+    // The slot stays valid until the next key of this object: its value comes first.
+    auto [it, added] = stack_.back()->emplace(k, nullptr);
+    if (!added) {
       error = fmt::format("duplicate key \"{}\" in one object", k);
       errorOffset = start;
       return false;
     }
     keys.push_back(static_cast<std::uint32_t>(start));
-    key_ = std::move(k);
-    mark();
+    slot_ = &*it;
     return true;
   }
   bool parse_error(std::size_t, const std::string& token, const nlohmann::detail::exception& e) {
@@ -109,6 +112,16 @@ class Builder {
   }
 
  private:
+  // No scene nests this deep; a file that does is broken, and is refused before it can
+  // exhaust the stack of anything that walks it.
+  bool tooDeep() {
+    if (stack_.size() < kMaxDepth) return false;
+    error = fmt::format("values nested more than {} deep", kMaxDepth);
+    errorOffset = tokenStart();
+    return true;
+  }
+  static constexpr std::size_t kMaxDepth = 200;
+
   std::size_t tokenStart() const {
     std::size_t i = last_;
     while (i < text_.size() && (std::isspace(static_cast<unsigned char>(text_[i])) ||
@@ -130,16 +143,15 @@ class Builder {
       top.push_back(std::move(v));
       return &top.back();
     }
-    Json& slot = top[key_];
-    slot = std::move(v);
-    return &slot;
+    *slot_ = std::move(v);
+    return slot_;
   }
 
   const std::string& text_;
   const std::size_t& read_;
   Json& root_;
   std::vector<Json*> stack_;
-  std::string key_;
+  Json* slot_ = nullptr;  // where the value of the last key goes
   std::size_t last_ = 0;
 };
 
@@ -150,6 +162,7 @@ bool JsonDoc::parse(std::string file, std::string text) {
   text_ = std::move(text);
   root_ = Json();
   places_.clear();
+  indexed_ = false;
   error_.clear();
   lineStarts_.assign(1, 0);
   for (std::size_t i = 0; i < text_.size(); ++i)
@@ -166,9 +179,8 @@ bool JsonDoc::parse(std::string file, std::string text) {
     root_ = Json();
     return false;
   }
-  std::size_t next = 0, nextKey = 0;
-  places_.reserve(builder.values.size());
-  index(root_, nullptr, next, builder.values, builder.keys, nextKey, 0);
+  values_ = std::move(builder.values);
+  keys_ = std::move(builder.keys);
   return true;
 }
 
@@ -185,21 +197,30 @@ bool JsonDoc::load(const std::string& file) {
   return parse(file, text.str());
 }
 
-void JsonDoc::index(const Json& v, const Json* parent, std::size_t& next,
-                    const std::vector<std::uint32_t>& values,
-                    const std::vector<std::uint32_t>& keys, std::size_t& nextKey,
-                    std::uint32_t key) {
-  const std::uint32_t offset = next < values.size() ? values[next] : 0;
+// Values and keys were recorded in document order; a walk in the same order pairs them
+// with the values. Done on the first question only: a scene without problems never asks.
+const std::unordered_map<const Json*, JsonDoc::Place>& JsonDoc::places() const {
+  if (indexed_) return places_;
+  indexed_ = true;
+  places_.reserve(values_.size());
+  std::size_t next = 0, nextKey = 0;
+  index(root_, nullptr, next, nextKey, 0);
+  return places_;
+}
+
+void JsonDoc::index(const Json& v, const Json* parent, std::size_t& next, std::size_t& nextKey,
+                    std::uint32_t key) const {
+  const std::uint32_t offset = next < values_.size() ? values_[next] : 0;
   ++next;
   places_[&v] = {offset, parent && parent->is_object() ? key : offset, parent};
   if (v.is_object()) {
     for (auto it = v.begin(); it != v.end(); ++it) {
-      const std::uint32_t k = nextKey < keys.size() ? keys[nextKey] : 0;
+      const std::uint32_t k = nextKey < keys_.size() ? keys_[nextKey] : 0;
       ++nextKey;
-      index(*it, &v, next, values, keys, nextKey, k);
+      index(*it, &v, next, nextKey, k);
     }
   } else if (v.is_array()) {
-    for (const Json& e : v) index(e, &v, next, values, keys, nextKey, 0);
+    for (const Json& e : v) index(e, &v, next, nextKey, 0);
   }
 }
 
@@ -210,21 +231,21 @@ TextPos JsonDoc::at(std::uint32_t offset) const {
 }
 
 TextPos JsonDoc::where(const Json& value) const {
-  auto it = places_.find(&value);
-  return it == places_.end() ? TextPos{} : at(it->second.value);
+  auto it = places().find(&value);
+  return it == places().end() ? TextPos{} : at(it->second.value);
 }
 
 TextPos JsonDoc::whereKey(const Json& value) const {
-  auto it = places_.find(&value);
-  return it == places_.end() ? TextPos{} : at(it->second.key);
+  auto it = places().find(&value);
+  return it == places().end() ? TextPos{} : at(it->second.key);
 }
 
 std::string JsonDoc::pointer(const Json& value) const {
   std::string out;
   const Json* v = &value;
   while (true) {
-    auto it = places_.find(v);
-    if (it == places_.end()) return "";
+    auto it = places().find(v);
+    if (it == places().end()) return "";
     const Json* parent = it->second.parent;
     if (!parent) break;
     std::string step;

@@ -19,6 +19,10 @@ struct TextPos {
 
 class JsonDoc {
  public:
+  JsonDoc() = default;
+  JsonDoc(const JsonDoc&) = delete;  // the places are addresses of this document's values
+  JsonDoc& operator=(const JsonDoc&) = delete;
+
   // Parses `text`; on malformed JSON returns false and fills `error` and `errorAt`.
   bool parse(std::string file, std::string text);
   // Reads and parses a file; a missing file is reported like malformed JSON at line 0.
@@ -35,7 +39,7 @@ class JsonDoc {
   TextPos whereKey(const Json& value) const;
   // The JSON pointer of a value of this document ("/objects/0/name"), "" if not found.
   std::string pointer(const Json& value) const;
-  bool owns(const Json& value) const { return places_.count(&value) != 0; }
+  bool owns(const Json& value) const { return places().count(&value) != 0; }
 
  private:
   struct Place {
@@ -44,15 +48,17 @@ class JsonDoc {
     const Json* parent;
   };
   TextPos at(std::uint32_t offset) const;
-  void index(const Json& v, const Json* parent, std::size_t& next,
-             const std::vector<std::uint32_t>& values, const std::vector<std::uint32_t>& keys,
-             std::size_t& nextKey, std::uint32_t key);
+  const std::unordered_map<const Json*, Place>& places() const;
+  void index(const Json& v, const Json* parent, std::size_t& next, std::size_t& nextKey,
+             std::uint32_t key) const;
 
   std::string file_;
   std::string text_;
   Json root_;
   std::vector<std::uint32_t> lineStarts_;
-  std::unordered_map<const Json*, Place> places_;
+  std::vector<std::uint32_t> values_, keys_;  // offsets of values and keys, in document order
+  mutable std::unordered_map<const Json*, Place> places_;
+  mutable bool indexed_ = false;
   std::string error_;
   TextPos errorAt_;
 };
