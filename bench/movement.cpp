@@ -1,7 +1,9 @@
-// The frame event of Movement, look ray included, in a furnished room on the real physics
-// world, against the bare ray cast it begins with (the peer in the same run).
+// The frame event of Movement, look ray included, in the Test Room and in a room whose player
+// carries a behaviour for every row of the look ray's table, against the bare ray cast the
+// frame event begins with (the peer in the same run).
 #include <benchmark/benchmark.h>
 
+#include "engine/loader/game_scenes.h"
 #include "interaction/probe_items.h"
 #include "player/rig.h"
 
@@ -65,6 +67,58 @@ struct BenchRoom : test::PlayerRig {
   }
 };
 
+// The Test Room as the game loads it, the camera aimed at the torch on the table.
+struct TestRoom {
+  Services services;
+  test::HandInput input;
+  std::unique_ptr<Scene> scene;
+  game::Movement* movement = nullptr;
+  GameObject* player = nullptr;
+  GameObject* camera = nullptr;
+
+  TestRoom() {
+    services.input = &input;
+    scene = gameSceneFactory(NH_ASSET_DIR)("Test Room", services);
+    player = scene->findPath("Player");
+    camera = scene->findPath("Main Camera");
+    movement = player->getComponent<game::Movement>();
+    camera->getComponent<game::CameraScript>()->setEnabled(false);
+    input.stick = {0.3f, 1};
+    for (int i = 0; i < 3; ++i) scene->frame(1.0f / 60);
+    aim({-0.2f, 0.86f, -0.5f});
+  }
+  void aim(glm::vec3 at) {
+    camera->transform().setPosition({0, 1.5f, -2.3f});
+    camera->transform().lookAt(at);
+  }
+};
+
+void BM_TestRoomFrame(benchmark::State& state) {
+  TestRoom room;
+  const bool hit = state.range(0) != 0;
+  if (!hit) room.aim({0, 1.5f, 5});  // through the open air of the doorway: nothing within reach
+  RaycastHit probe;
+  const Transform& eye = room.camera->transform();
+  if (room.scene->physics().raycast(eye.position(), eye.forward(), 3, -257, probe) != hit)
+    state.SkipWithError("the camera is not aimed as the case needs");
+  for (auto _ : state) {
+    room.movement->onFrame();
+    room.player->transform().setPosition({0, 0, -2});
+  }
+  state.SetLabel(hit ? "ray hits the torch" : "ray misses");
+}
+BENCHMARK(BM_TestRoomFrame)->Arg(1)->Arg(0);
+
+void BM_TestRoomRayAlone(benchmark::State& state) {
+  TestRoom room;
+  Physics& physics = room.scene->physics();
+  const Transform& eye = room.camera->transform();
+  RaycastHit hit;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(physics.raycast(eye.position(), eye.forward(), 3.0f, -257, hit));
+}
+BENCHMARK(BM_TestRoomRayAlone);
+
 void BM_MovementFrame(benchmark::State& state) {
   BenchRoom room;
   const bool hit = state.range(0) != 0;
@@ -76,7 +130,7 @@ void BM_MovementFrame(benchmark::State& state) {
   }
   state.SetLabel(hit ? "ray hits the torch" : "ray misses");
 }
-BENCHMARK(BM_MovementFrame)->Arg(1)->Arg(0);
+BENCHMARK(BM_MovementFrame)->Arg(1)->Arg(0)->Name("BM_AllRowsFrame");
 
 void BM_LookRayAlone(benchmark::State& state) {
   BenchRoom room;
@@ -88,7 +142,7 @@ void BM_LookRayAlone(benchmark::State& state) {
         physics.raycast(eye.position(), eye.forward(), 3.0f, ~(1u << 2), hit));
   }
 }
-BENCHMARK(BM_LookRayAlone);
+BENCHMARK(BM_LookRayAlone)->Name("BM_AllRowsRayAlone");
 
 }  // namespace
 
