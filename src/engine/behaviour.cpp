@@ -6,7 +6,7 @@
 namespace nh {
 
 Behaviour::~Behaviour() {
-  if (sequences_) scene().scheduler().endAll(*this);
+  if (!sequences_.empty()) scene().scheduler().endAll(*this);
 }
 
 void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::move(sequence)); }

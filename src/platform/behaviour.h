@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/fields.h"
 #include "platform/object.h"
@@ -90,7 +91,7 @@ class Behaviour : public Component {
   friend class Scene;
   friend class Scheduler;
   bool started_ = false;
-  Sequence::promise_type* sequences_ = nullptr;  // intrusive list, owned by the scheduler
+  std::vector<Sequence::promise_type*> sequences_;  // running sequences, kept by the scheduler
 };
 
 // Declares a behaviour class's name and copy; use at the top of the class body.

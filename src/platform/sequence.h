@@ -14,7 +14,6 @@
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 
 namespace nh {
 
@@ -24,13 +23,10 @@ class Scheduler;
 class Sequence {
  public:
   struct promise_type {
-    Behaviour* owner = nullptr;
-    Scheduler* scheduler = nullptr;
-    promise_type* prevOfOwner = nullptr;  // the owner's list of running sequences
-    promise_type* nextOfOwner = nullptr;
-    std::uint32_t slot = 0;               // the scheduler's slot while it waits
-    bool killed = false;                  // ended while it was running; destroy on suspend
-    std::exception_ptr error;             // a real bug, rethrown by the scheduler
+    // Kept small: thousands of these wait at once.
+    Behaviour* owner = nullptr;    // none once ended early: never resumed again
+    std::uint64_t order = 0;       // start order, the tie-break of equal due times
+    std::uint32_t ownerIndex = 0;  // place in the owner's list of running sequences
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -38,7 +34,9 @@ class Sequence {
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
-    void unhandled_exception() noexcept;
+    // A step on a gone reference ends the sequence; anything else propagates to the
+    // code that resumed it.
+    void unhandled_exception();
 
     // Frames come from a size-class pool: starting a sequence allocates nothing after warm-up.
     static void* operator new(std::size_t size);
