@@ -1,6 +1,5 @@
 #include "app/play.h"
 
-#include "app/builtin_scenes.h"
 #include "engine/loader/game_scenes.h"
 
 namespace nh {
@@ -16,12 +15,8 @@ void addWindowOptions(CLI::App& command, PlayOptions& o) {
 
 int playGame(PlayOptions options, const std::string& assetDir) {
   options.assetDir = assetDir;
-  auto makeFactory = [assetDir](const BackendOptions& backends) -> Runtime::SceneFactory {
-    auto files = gameSceneFactory(assetDir, backends);
-    return [files](const std::string& name, Services& services) {
-      if (isBuiltinScene(name)) return builtinScene(name, services);
-      return files(name, services);
-    };
+  auto makeFactory = [assetDir](const BackendOptions& backends) {
+    return gameSceneFactory(assetDir, backends);
   };
   return runPlay(options, makeFactory, {});
 }
