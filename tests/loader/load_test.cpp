@@ -130,3 +130,35 @@ TEST(Loading, RoundTripKeepsEverySetting) {
 
 }  // namespace
 }  // namespace nh::test
+
+namespace nh::test {
+namespace {
+
+// The factory a Runtime uses: names through the index, quiet building, then the finishing
+// step (the backends); a failed load keeps the scene that was running.
+TEST(SceneFactory, LoadsByNameQuietlyAndKeepsTheOldSceneOnFailure) {
+  struct Lines final : TraceSink {
+    std::vector<std::string> events;
+    void event(std::string_view ev, const GameObject*, std::initializer_list<TraceField>) override {
+      events.emplace_back(ev);
+    }
+  } sink;
+  int finished = 0;
+  Runtime runtime(sceneFactory(testRegistry(), NH_TEST_DIR, [&](Scene& s) {
+    ++finished;
+    EXPECT_NE(s.findPath("Room/Ceiling Light"), nullptr);  // the scene is complete by then
+  }));
+  runtime.services().trace = &sink;
+  runtime.load("Fixture Room");
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(runtime.scene().name(), "Fixture Room");
+  EXPECT_EQ(sink.events, std::vector<std::string>{"scene"});
+
+  EXPECT_THROW(runtime.load("No Such Room"), SceneLoadError);
+  EXPECT_THROW(runtime.load("Missing"), SceneLoadError);  // in the index, but no file
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(runtime.scene().name(), "Fixture Room");
+}
+
+}  // namespace
+}  // namespace nh::test
