@@ -61,6 +61,23 @@ TEST(Movement, TurnsTheBodyTowardTheStickAsSeenFromTheCamera) {
   }
 }
 
+TEST(Movement, TurningTheViewWhileWalkingTurnsTheBodyAfterIt) {
+  PlayerRig r;  // the camera follows the drag in its late frame event
+  r.step();
+  r.input.stick = {0, 1};
+  r.input.drag = {450, 0};  // 90 degrees right at 0.2 a pixel
+  r.step();
+  r.input.drag = {0, 0};
+  // This frame's walking used the camera yaw of the previous late frame event: still 0.
+  EXPECT_NEAR(Movement::yawStep(r.bodyYaw(), 0), 0, 1e-3);
+  r.runFor(0.25);
+  const float after = Movement::yawStep(r.bodyYaw(), 0);
+  EXPECT_GT(after, 20);
+  EXPECT_LT(after, 80);
+  r.runFor(2);
+  EXPECT_NEAR(Movement::yawStep(r.bodyYaw(), 90), 0, 0.05f);
+}
+
 TEST(Movement, WalkingResetsPitchAndRoll) {
   Turning t(0, 0);
   t.player->transform().setEulerAngles({15, 0, 10});
