@@ -13,9 +13,22 @@ namespace nh::game {
 
 namespace {
 
+// One row of the table, applied in order on every frame with a hit.
+struct ProbeRow {
+  enum class Kind {
+    Show,    // `button` of the PromptItem `behaviour`: active exactly when the tag matches
+    Swap,    // unless the tag matches: disable `behaviour`, then enable `other`
+    Drawer,  // Animator on `drawer` of the LookDrawer `behaviour`: "close" := differs, "open" := matches
+  };
+  Kind kind;
+  const char* tag;
+  const char* behaviour;
+  const char* other = nullptr;
+};
+
 using K = ProbeRow::Kind;
 
-constexpr std::array<ProbeRow, 36> kRows{{
+constexpr std::array<ProbeRow, 36> kTable{{
     {K::Show, "torch", "PICKUP"},
     {K::Show, "battery", "PICKUP1"},
     {K::Show, "map", "PICKUP2"},
@@ -74,15 +87,15 @@ Behaviour* ofKind(Behaviour* b, K kind) {
   return nullptr;
 }
 
-}  // namespace
+static_assert(kTable.size() == LookProbe::kRows);
 
-const std::array<ProbeRow, 36>& LookProbe::rows() { return kRows; }
+}  // namespace
 
 void LookProbe::resolve(GameObject& player) {
   if (cacheFor_ == &player && cachedCount_ == player.components().size()) return;
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
-    first_[i] = ofKind(findBehaviour(player, kRows[i].behaviour), kRows[i].kind);
-    second_[i] = findBehaviour(player, kRows[i].other);
+  for (std::size_t i = 0; i < kTable.size(); ++i) {
+    first_[i] = ofKind(findBehaviour(player, kTable[i].behaviour), kTable[i].kind);
+    second_[i] = findBehaviour(player, kTable[i].other);
   }
   cacheFor_ = &player;
   cachedCount_ = player.components().size();
@@ -105,8 +118,8 @@ bool LookProbe::look(GameObject& player, GameObject& eye, std::uint32_t mask) {
 
 void LookProbe::apply(GameObject& player, std::string_view tag) {
   resolve(player);
-  for (std::size_t i = 0; i < kRows.size(); ++i) {
-    const ProbeRow& row = kRows[i];
+  for (std::size_t i = 0; i < kTable.size(); ++i) {
+    const ProbeRow& row = kTable[i];
     const bool match = tag == row.tag;
     switch (row.kind) {
       case K::Show:

@@ -11,25 +11,10 @@
 
 namespace nh::game {
 
-// One row of the probe table, applied in order on every frame with a hit.
-struct ProbeRow {
-  enum class Kind {
-    Show,    // `button` of the PromptItem `behaviour`: active exactly when the tag matches
-    Swap,    // unless the tag matches: disable `behaviour`, then enable `other`
-    Drawer,  // Animator on `drawer` of the LookDrawer `behaviour`: "close" := differs, "open" := matches
-  };
-  Kind kind;
-  const char* tag;
-  const char* behaviour;
-  const char* other = nullptr;
-};
-
 inline constexpr float kLookReach = 3.0f;
 
 class LookProbe {
  public:
-  static const std::array<ProbeRow, 36>& rows();
-
   LookProbe() = default;
   // A copy finds the behaviours of its own object afresh.
   LookProbe(const LookProbe&) {}
@@ -42,12 +27,14 @@ class LookProbe {
   // The rows for a hit on an object tagged `tag`.
   void apply(GameObject& player, std::string_view tag);
 
+  static constexpr std::size_t kRows = 36;
+
  private:
   // Each row's behaviours on the player, found by type name; refreshed when its
   // components change.
   void resolve(GameObject& player);
-  std::array<Ref<Behaviour>, 36> first_;
-  std::array<Ref<Behaviour>, 36> second_;
+  std::array<Ref<Behaviour>, kRows> first_;
+  std::array<Ref<Behaviour>, kRows> second_;
   const GameObject* cacheFor_ = nullptr;
   std::size_t cachedCount_ = 0;
 };
