@@ -172,6 +172,18 @@ TEST(Loader, NamesTheBrokenPrefabFile) {
       << problems.errorText();
 }
 
+TEST(Loader, AProblemInAPrefabIsToldOnceForAllItsCopies) {
+  const std::string file = writeScene("two_bad.json", R"({"name": "x", "objects": [
+    {"prefab": "bad_lamp", "name": "One"}, {"prefab": "bad_lamp", "name": "Two"}]})");
+  Services services;
+  Problems problems;
+  EXPECT_EQ(testLoader().loadFile(file, services, problems), nullptr);
+  EXPECT_EQ(problems.errors(), 1) << problems.errorText();
+  EXPECT_NE(problems.errorText().find("prefabs/bad_lamp.json:1:73: error: One: Light 'intensity'"),
+            std::string::npos)
+      << problems.errorText();
+}
+
 TEST(Loader, APrefabThatContainsItselfIsCaughtWhereTheLoopCloses) {
   const std::string file = writeScene("loop.json", R"({"name": "x", "objects": [{"prefab": "loop_a"}]})");
   Services services;

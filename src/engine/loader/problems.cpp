@@ -26,7 +26,12 @@ void Problems::add(Problem::Severity s, const JsonDoc& doc, const Json& at, bool
 }
 
 void Problems::keep(Problem p) {
-  if (!seen_.insert(p.text()).second) return;
+  // The same value at the same place is one problem, whichever copy of a prefab met it.
+  std::string key = p.text();
+  if (p.pos.line > 0)
+    key = fmt::format("{}:{}:{}:{}:{}", p.file, p.pos.line, p.pos.column,
+                      static_cast<int>(p.severity), p.message);
+  if (!seen_.insert(std::move(key)).second) return;
   if (p.severity == Problem::Severity::Error) ++errors_;
   list_.push_back(std::move(p));
 }
