@@ -46,6 +46,7 @@ inline constexpr char PICKUP24[] = "PICKUP24";
 inline constexpr char PICKUP25[] = "PICKUP25";
 inline constexpr char PICKUP26[] = "PICKUP26";
 inline constexpr char PICKUP27[] = "PICKUP27";
+inline constexpr char none[] = "";
 inline constexpr char play[] = "play";
 inline constexpr char pickup[] = "pickup";
 inline constexpr char battery[] = "battery";
@@ -97,9 +98,9 @@ using PICKUP6 = TakeThenHide<pickup_names::PICKUP6, pickup_names::key1, pickup_n
 enum class Removal { Destroy, Deactivate };
 
 // Shows the carried item, takes the world item away and hides its own prompt, all on the tap.
-// With `StartTag`, the world item is the active object with that tag found at the start event.
+// With a `StartTag`, the world item is the active object with that tag found at the start event.
 template <const char* Name, const char* World, const char* Carried, Removal How,
-          const char* StartTag = nullptr>
+          const char* StartTag = pickup_names::none>
 class Take final : public PromptItem {
  public:
   static constexpr const char* kTypeName = Name;
@@ -111,7 +112,7 @@ class Take final : public PromptItem {
 
   void fields(FieldVisitor& v) override {
     v("button", button);
-    if constexpr (StartTag != nullptr)
+    if constexpr (StartTag[0] != '\0')
       v.optional(World, world);
     else
       v(World, world);
@@ -119,7 +120,7 @@ class Take final : public PromptItem {
   }
   void operations(Operations& o) override { o("play", &Take::play, this); }
   void onStart() override {
-    if constexpr (StartTag != nullptr) world = scene().findWithTag(StartTag);
+    if constexpr (StartTag[0] != '\0') world = scene().findWithTag(StartTag);
   }
   void play() {
     carried->setActive(true);
