@@ -132,11 +132,13 @@ TEST(AnimatorController, TracksReachChildrenAndAnyStateTransitions) {
   EXPECT_NEAR(door.transform().localEulerAngles().x, 20, 1e-2);
 }
 
-TEST(AnimatorController, ADisabledOrInactiveAnimatorHoldsItsPose) {
+TEST(AnimatorController, ADisabledInactiveOrFrozenAnimatorHoldsItsPose) {
   Stage s;
   GameObject& drawer = s.animated("Drawer", kDrawer);
   Animator& a = drawer.require<Animator>();
+  auto& system = *s.game.scene->system<AnimationSystem>();
   s.game.step();
+  EXPECT_EQ(system.moving(), 0u);  // shut and settled
   a.setEnabled(false);
   a.setBool("open", true);
   s.runFor(1);
@@ -146,8 +148,15 @@ TEST(AnimatorController, ADisabledOrInactiveAnimatorHoldsItsPose) {
   s.runFor(1);
   EXPECT_TRUE(near(drawer.transform().localPosition(), {0, 0, 0}));
   drawer.setActive(true);
+  s.game.scene->setTimeScale(0);  // paused: the transition is taken, the slide waits
+  s.game.steps(30);
+  EXPECT_EQ(a.state(), "Open");
+  EXPECT_EQ(system.moving(), 1u);
+  EXPECT_TRUE(near(drawer.transform().localPosition(), {0, 0, 0}));
+  s.game.scene->setTimeScale(1);
   s.runFor(1);
   EXPECT_TRUE(near(drawer.transform().localPosition(), {0, 0, 0.4f}));
+  EXPECT_EQ(system.moving(), 0u);
 }
 
 TEST(AnimatorController, LightIntensityAndLoopingClips) {
