@@ -9,7 +9,6 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
-#include "app/builtin_scenes.h"
 #include "app/play.h"
 #include "engine/loader/game_scenes.h"
 #include "engine/sim/runner.h"
@@ -25,20 +24,12 @@ std::string assetDir() {
   return NH_ASSET_DIR;
 }
 
-// Scene names from the index and files, plus the built-in scenes while the game has no
-// scene files of its own yet.
-nh::Runtime::SceneFactory gameFactory() {
-  auto files = nh::gameSceneFactory(assetDir());
-  return [files](const std::string& name, nh::Services& services) {
-    if (nh::isBuiltinScene(name)) return nh::builtinScene(name, services);
-    return files(name, services);
-  };
-}
+// Scene names from the index (assets/scenes/index.json), or scene files by path.
+nh::Runtime::SceneFactory gameFactory() { return nh::gameSceneFactory(assetDir()); }
 
 // A scene argument the game cannot even find is a usage error; one it finds but cannot
 // build is reported by the load itself.
 bool sceneKnown(const std::string& name, std::string& why) {
-  if (nh::isBuiltinScene(name)) return true;
   try {
     nh::SceneLoader(nh::gameRegistry(), assetDir()).resolve(name);
     return true;
@@ -46,6 +37,12 @@ bool sceneKnown(const std::string& name, std::string& why) {
     why = e.what();
     return false;
   }
+}
+
+// The game starts at "Main Menu"; until the menus exist, at the demo room.
+std::string startScene() {
+  std::string why;
+  return sceneKnown("Main Menu", why) ? "Main Menu" : "Demo";
 }
 
 int usageError(const std::string& message) {
@@ -182,7 +179,7 @@ int main(int argc, char** argv) {
       window.storeDir = play.store;
       return nh::playGame(window, assetDir());
     }
-    window.scene = nh::defaultScene(assetDir());
+    window.scene = startScene();
     return nh::playGame(window, assetDir());
   } catch (const std::invalid_argument& e) {
     return usageError(e.what());
