@@ -54,14 +54,14 @@ TEST(TestCatchScene, TheEnemyWalksItsRoundsThroughTheDoorway) {
 }
 
 TEST(TestCatchScene, ACatchScreamsThenShowsTheImageAndTheGameOverPanel) {
-  // Into the enemy's way at 3 s (it walks from A to B along z = -2); the game-over panel is
-  // hidden at 12 s and comes back, for the figure holds the player.
+  // Into the enemy's way at 2 s (it walks from A to B); the game-over panel is hidden at 12 s
+  // and comes back, for the figure holds the player.
   const auto trace = play("Test Catch", 14, R"([
-      {"t": 3, "do": "move", "path": "Player", "position": [1.5, 0, -1.6]},
+      {"t": 2, "do": "move", "path": "Player", "position": [0.9, 0, -1.0]},
       {"t": 12, "do": "active", "path": "Canvas/Game Over", "value": false}])");
   const std::optional<double> caught = first(trace, "active", "Enemy/Scream");
   ASSERT_TRUE(caught);
-  EXPECT_NEAR(*caught, 3, 1e-6);
+  EXPECT_NEAR(*caught, 2, 1e-6);
   EXPECT_EQ(first(trace, "animator", "Enemy", 0, "flag", "attack"), caught);
   EXPECT_EQ(first(trace, "enabled", "Enemy", 0, "component", "EnemyAiTutorial"), caught);
   EXPECT_EQ(first(trace, "enabled", "Ambience", 0, "value", false), caught);
