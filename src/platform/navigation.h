@@ -21,7 +21,7 @@ class NavMeshSurface final : public Component {
   float agentHeight = 2.0f;   // clearance needed under ceilings
   float stepHeight = 0.4f;    // highest ledge an agent climbs
   float maxSlope = 45.0f;     // degrees
-  float cellSize = 0.1f;      // horizontal resolution of the bake
+  float cellSize = 0.2f;      // horizontal resolution of the bake
   float cellHeight = 0.1f;    // vertical resolution of the bake
   int layers = -1;            // layer mask of the colliders that count (-1: all)
   void fields(FieldVisitor& v) override {

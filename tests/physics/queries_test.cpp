@@ -76,6 +76,26 @@ TEST(Raycast, StartingInsideTheViewersOwnBodyDoesNotHitIt) {
   EXPECT_EQ(hitName(r, {-2, 1.2f, 0}, {1, 0, 0}, 10, ~(1u << p.layer())), "-");
 }
 
+TEST(Raycast, FromInsideABoxOrSphereItSeesWhatIsBeyond) {
+  Room r;
+  r.box("Crate", {0, 1, 0}, {1, 1, 1});
+  GameObject& ball = r.scene->createObject("Ball");
+  ball.transform().setPosition({0, 1, 3});
+  ball.addComponent<SphereCollider>().radius = 0.5f;
+  r.box("Wall", {0, 1, 6}, {4, 2, 0.2f});
+  r.step();
+  EXPECT_EQ(hitName(r, {0, 1, 0}, {0, 0, 1}, 10, kAllLayers), "Ball");
+  EXPECT_EQ(hitName(r, {0, 1, 3}, {0, 0, 1}, 10, kAllLayers), "Wall");
+  EXPECT_EQ(hitName(r, {0, 1, -3}, {0, 0, 1}, 10, kAllLayers), "Crate");
+  RaycastHit hit;  // a rotated box: its face is met where it really is
+  r.scene->findPath("Crate")->transform().setEulerAngles({0, 45, 0});
+  r.step();
+  ASSERT_TRUE(r.scene->physics().raycast({-0.2f, 1, -3}, {0, 0, 1}, 10, kAllLayers, hit));
+  EXPECT_NEAR(hit.distance, 3 - (std::sqrt(0.5f) - 0.2f), 1e-3);  // its corner points at -z
+  EXPECT_NEAR(hit.normal.x, -std::sqrt(0.5f), 1e-3);
+  EXPECT_NEAR(hit.normal.z, -std::sqrt(0.5f), 1e-3);
+}
+
 TEST(Raycast, BadRaysHitNothing) {
   Room r;
   r.box("Wall", {0, 0, 2}, {4, 4, 0.2f});

@@ -20,7 +20,7 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, NavMeshDeleter>;
 
 struct BakeSettings {
   float agentRadius = 0.35f, agentHeight = 2.0f, stepHeight = 0.4f, maxSlope = 45.0f;
-  float cellSize = 0.1f, cellHeight = 0.1f;
+  float cellSize = 0.2f, cellHeight = 0.1f;
   static BakeSettings from(const NavMeshSurface& s);
 };
 

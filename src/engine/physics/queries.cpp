@@ -4,6 +4,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/physics/exact.h"
 #include "engine/physics/geometry.h"
 #include "engine/physics/internal.h"
 
@@ -42,12 +43,27 @@ constexpr float kFarthest = 1e4f;  // an "endless" ray stops here
 
 class RayCallback final : public btCollisionWorld::RayResultCallback {
  public:
-  RayCallback(const PhysicsWorld::Impl& w, std::uint32_t mask, bool triggers)
-      : w_(w), mask_(mask), triggers_(triggers) {}
+  RayCallback(const PhysicsWorld::Impl& w, const btVector3& from, const btVector3& to,
+              std::uint32_t mask, bool triggers)
+      : w_(w), from_(from), to_(to), mask_(mask), triggers_(triggers) {}
 
+  // Boxes and spheres are tested here in closed form; Bullet tests only the other shapes.
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return w_.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask_,
-                      triggers_);
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!w_.accepts(o, mask_, triggers_)) return false;
+    if (o->getUserIndex() != kColliderObject) return true;
+    RayResult r;
+    bool known = false;
+    const bool hit = rayExact(*o->getCollisionShape(), o->getWorldTransform(), from_, to_, r, known);
+    if (!known) return true;
+    auto* self = const_cast<RayCallback*>(this);
+    if (hit && r.fraction < m_closestHitFraction) {
+      self->m_closestHitFraction = r.fraction;
+      self->m_collisionObject = o;
+      self->normal = r.normal;
+      self->entry = static_cast<ColliderEntry*>(o->getUserPointer());
+    }
+    return false;
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -76,6 +92,7 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
 
  private:
   const PhysicsWorld::Impl& w_;
+  btVector3 from_, to_;
   std::uint32_t mask_;
   bool triggers_;
 };
@@ -115,15 +132,59 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
   bool firstOnly_;
 };
 
+class Nearby final : public btBroadphaseAabbCallback {
+ public:
+  bool process(const btBroadphaseProxy* proxy) override {
+    found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    return true;
+  }
+  std::vector<const btCollisionObject*> found;
+};
+
 std::vector<Collider*> overlap(PhysicsWorld::Impl& w, const glm::vec3& center, float radius,
                                std::uint32_t mask, bool triggers, bool firstOnly) {
   if (!finite(center) || !(radius >= 0) || !std::isfinite(radius)) return {};
   w.refreshIfDirty();
-  w.probeShape.setUnscaledRadius(std::max(radius, 1e-4f));
-  w.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), bt(center)));
-  OverlapCallback cb(w, &w.probe, mask, triggers, firstOnly);
-  w.world.contactTest(&w.probe, cb);
-  return std::move(cb.found);
+  const btVector3 c = bt(center);
+  const float r = std::max(radius, 1e-4f);
+  Nearby nearby;
+  w.broadphase.aabbTest(c - btVector3(r, r, r), c + btVector3(r, r, r), nearby);
+  std::vector<Collider*> found;
+  auto add = [&](ColliderEntry* e) {
+    if (e && std::find(found.begin(), found.end(), e->collider) == found.end())
+      found.push_back(e->collider);
+  };
+  bool probeReady = false;
+  auto viaBullet = [&](const btCollisionObject* o) {
+    if (!probeReady) {
+      w.probeShape.setUnscaledRadius(r);
+      w.probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), c));
+      probeReady = true;
+    }
+    OverlapCallback cb(w, &w.probe, mask, triggers, false);
+    w.world.contactPairTest(&w.probe, const_cast<btCollisionObject*>(o), cb);
+    for (Collider* col : cb.found)
+      if (std::find(found.begin(), found.end(), col) == found.end()) found.push_back(col);
+  };
+  for (const btCollisionObject* o : nearby.found) {
+    if (firstOnly && !found.empty()) break;
+    if (!w.accepts(o, mask, triggers)) continue;
+    bool known = false;
+    if (o->getUserIndex() == kColliderObject) {
+      if (sphereExact(*o->getCollisionShape(), o->getWorldTransform(), c, r, known))
+        add(static_cast<ColliderEntry*>(o->getUserPointer()));
+      if (!known) viaBullet(o);
+      continue;
+    }
+    const auto* b = static_cast<const BodyEntry*>(o->getUserPointer());
+    bool allKnown = true;
+    for (ColliderEntry* part : b->parts) {
+      if (sphereExact(*part->shape, o->getWorldTransform() * part->offset, c, r, known)) add(part);
+      allKnown &= known;
+    }
+    if (!allKnown) viaBullet(o);
+  }
+  return found;
 }
 
 }  // namespace
@@ -136,7 +197,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
   impl_->refreshIfDirty();
   const float reach = std::min(maxDistance, kFarthest);
   const glm::vec3 to = origin + direction / length * reach;
-  RayCallback cb(*impl_, layerMask, hitTriggers);
+  RayCallback cb(*impl_, bt(origin), bt(to), layerMask, hitTriggers);
   impl_->world.rayTest(bt(origin), bt(to), cb);
   if (!cb.entry) return false;
   hit.collider = cb.entry->collider;

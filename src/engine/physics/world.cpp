@@ -46,6 +46,9 @@ std::vector<float> bodySettingsOf(const RigidBody& b) {
 
 bool near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-12f; }
 
+// Static colliders (walls, furniture, volumes) never pair up with one another.
+constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
@@ -289,6 +292,8 @@ void PhysicsWorld::Impl::refresh() {
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (e->collider->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     e->object->setCollisionFlags(flags);
+    // Asleep, so the step does not refresh its bounds; it is refreshed when it is moved.
+    e->object->forceActivationState(ISLAND_SLEEPING);
     // A collider below a body's object does not push that body.
     for (GameObject* p = e->collider->gameObject().parent(); p; p = p->parent())
       if (auto* r = p->getComponent<RigidBody>()) {
@@ -298,7 +303,7 @@ void PhysicsWorld::Impl::refresh() {
       }
     placeObject(*e);
     world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
-                             btBroadphaseProxy::AllFilter);
+                             kStaticMask);
     e->inWorld = true;
   }
   // Bodies and their solid parts.
@@ -353,7 +358,7 @@ void PhysicsWorld::Impl::syncColliders() {
       e->object->setCollisionShape(e->shape.get());
       placeObject(*e);
       world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
-                               btBroadphaseProxy::AllFilter);
+                               kStaticMask);
     } else {
       placeObject(*e);
       world.updateSingleAabb(e->object.get());
