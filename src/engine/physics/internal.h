@@ -121,4 +121,15 @@ inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 // Changes whenever the object's transform or one of its parents' changes.
 std::size_t transformKey(const GameObject& o);
 
+inline btTransform worldTransform(const GameObject& o) {
+  return btTransform(bt(o.transform().rotation()), bt(o.transform().position()));
+}
+
+// The settings of a body that, changed, make it anew.
+inline std::vector<float> bodySettingsOf(const RigidBody& b) {
+  return {b.mass, b.useGravity ? 1.f : 0.f, b.isKinematic ? 1.f : 0.f,
+          b.freezeRotation ? 1.f : 0.f, b.freezeRotationX ? 1.f : 0.f,
+          b.freezeRotationY ? 1.f : 0.f, b.freezeRotationZ ? 1.f : 0.f};
+}
+
 }  // namespace nh::physics
