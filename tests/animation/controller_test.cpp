@@ -241,6 +241,19 @@ TEST(AnimationPlayer, PlaysItsDefaultClipWheneverItIsEnabled) {
   EXPECT_FALSE(p.isPlaying());
 }
 
+// Written back and read again, controllers and clips come out the same.
+TEST(AnimationData, WritesBackWhatItReads) {
+  for (const char* text : {kDrawer, kDoor}) {
+    const Json written = controllerJson(*parseController(Json::parse(text)));
+    EXPECT_EQ(controllerJson(*parseController(written)), written) << written.dump();
+  }
+  const Json clips = Json::parse(R"({"wave": {"loop": true, "length": 2, "tracks": [
+    {"target": "Panel", "property": "offset", "interpolation": "step", "relative": false,
+     "keys": [[0, [1, 2]], [1, [3, 4]]]},
+    {"property": "intensity", "keys": [[0, 0.5]]}]}})");
+  EXPECT_EQ(clipsJson(*parseClips(clips)), clips);
+}
+
 TEST(AnimationData, BadDataIsRefusedWithAMessageNamingTheProblem) {
   struct Case {
     const char* json;

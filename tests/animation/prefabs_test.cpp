@@ -4,7 +4,9 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "app/backends.h"
+#include "engine/animation/animation_json.h"
 #include "engine/loader/loader.h"
+#include "engine/loader/writer.h"
 #include "platform/components.h"
 #include "platform/physics.h"
 #include "support/frames.h"
@@ -61,6 +63,16 @@ TEST(Prefabs, DoorsSwingOnOpenAndTheBookTiltsOnItsFlag) {
   r.runFor(2);
   EXPECT_NEAR(hidden.transform().eulerAngles().y, 95, 0.1);
   EXPECT_FALSE(r.at("Shelf Book/Cutaway Camera").activeSelf());
+}
+
+// Written back (dumps, tools), a loaded animator keeps its controller.
+TEST(Prefabs, AWrittenSceneKeepsTheControllers) {
+  PrefabRoom r;
+  const Animator& a = r.at("Desk/Top Drawer").require<Animator>();
+  const Json entry = writeComponent(a);
+  ASSERT_TRUE(entry.contains("controller")) << entry.dump();
+  EXPECT_EQ(entry["controller"], controllerJson(*a.controllerData));
+  EXPECT_EQ(parseController(entry["controller"])->states.size(), 2u);
 }
 
 TEST(Prefabs, BadControllerDataFailsTheLoadWithItsPlace) {

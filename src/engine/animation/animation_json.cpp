@@ -226,4 +226,91 @@ std::shared_ptr<const AnimatorController> parseController(const json& v) {
   return c;
 }
 
+namespace {
+
+const char* propertyName(TrackProperty p) {
+  switch (p) {
+    case TrackProperty::Position:
+      return "position";
+    case TrackProperty::Rotation:
+      return "rotation";
+    case TrackProperty::Scale:
+      return "scale";
+    case TrackProperty::Intensity:
+      return "intensity";
+    case TrackProperty::Offset:
+      return "offset";
+  }
+  return "position";
+}
+
+json trackJson(const AnimationTrack& t) {
+  json out = json::object();
+  if (!t.path.empty()) out["target"] = t.path;
+  out["property"] = propertyName(t.property);
+  if (t.interpolation == Interpolation::Step) out["interpolation"] = "step";
+  if (t.interpolation == Interpolation::Smooth) out["interpolation"] = "smooth";
+  if (!t.relative) out["relative"] = false;
+  json keys = json::array();
+  for (const Keyframe& k : t.keys) {
+    json value;
+    if (t.property == TrackProperty::Intensity)
+      value = k.value.x;
+    else if (t.property == TrackProperty::Offset)
+      value = {k.value.x, k.value.y};
+    else
+      value = {k.value.x, k.value.y, k.value.z};
+    keys.push_back({k.time, std::move(value)});
+  }
+  out["keys"] = std::move(keys);
+  return out;
+}
+
+}  // namespace
+
+json clipsJson(const std::vector<AnimationClip>& clips) {
+  json out = json::object();
+  for (const AnimationClip& c : clips) {
+    json clip = json::object();
+    if (c.loop) clip["loop"] = true;
+    clip["length"] = c.length;
+    json tracks = json::array();
+    for (const AnimationTrack& t : c.tracks) tracks.push_back(trackJson(t));
+    clip["tracks"] = std::move(tracks);
+    out[c.name] = std::move(clip);
+  }
+  return out;
+}
+
+json controllerJson(const AnimatorController& c) {
+  json out = json::object();
+  out["flags"] = c.flags;
+  if (!c.clips.empty()) out["clips"] = clipsJson(c.clips);
+  json states = json::array();
+  for (const AnimatorState& s : c.states) {
+    json state = {{"name", s.name}};
+    if (s.clip >= 0) state["clip"] = c.clips[s.clip].name;
+    if (s.speed != 1) state["speed"] = s.speed;
+    states.push_back(std::move(state));
+  }
+  out["states"] = std::move(states);
+  out["default"] = c.states[c.defaultState].name;
+  json transitions = json::array();
+  for (const AnimatorTransition& t : c.transitions) {
+    json tr = json::object();
+    tr["from"] = t.from == AnimatorTransition::kAnyState ? std::string("*") : c.states[t.from].name;
+    tr["to"] = c.states[t.to].name;
+    if (!t.conditions.empty()) {
+      json when = json::object();
+      for (const FlagCondition& f : t.conditions) when[f.flag] = f.value;
+      tr["when"] = std::move(when);
+    }
+    if (t.exitTime > 0) tr["exitTime"] = t.exitTime;
+    if (t.blend > 0) tr["blend"] = t.blend;
+    transitions.push_back(std::move(tr));
+  }
+  if (!transitions.empty()) out["transitions"] = std::move(transitions);
+  return out;
+}
+
 }  // namespace nh

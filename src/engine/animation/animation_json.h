@@ -28,4 +28,8 @@ std::shared_ptr<const AnimatorController> parseController(const nlohmann::ordere
 // A clip set: an object whose keys are clip names.
 std::shared_ptr<const std::vector<AnimationClip>> parseClips(const nlohmann::ordered_json& value);
 
+// The same data back in its JSON form (loading it again gives equal data).
+nlohmann::ordered_json controllerJson(const AnimatorController& controller);
+nlohmann::ordered_json clipsJson(const std::vector<AnimationClip>& clips);
+
 }  // namespace nh

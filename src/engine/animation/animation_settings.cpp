@@ -73,8 +73,14 @@ void readClips(Component& c, const Json& value, ReadContext& ctx) {
 
 void registerAnimationSettings() {
   static const bool once = [] {
-    addSettingReader("Animator", "controller", readController);
-    addSettingReader("AnimationPlayer", "clips", readClips);
+    addSettingReader("Animator", "controller", readController, [](const Component& c) {
+      const auto& data = dynamic_cast<const Animator&>(c).controllerData;
+      return data ? controllerJson(*data) : Json();
+    });
+    addSettingReader("AnimationPlayer", "clips", readClips, [](const Component& c) {
+      const auto& clips = dynamic_cast<const AnimationPlayer&>(c).clips;
+      return clips ? clipsJson(*clips) : Json();
+    });
     return true;
   }();
   (void)once;
