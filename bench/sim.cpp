@@ -2,9 +2,9 @@
 //
 // The scene: 300 objects, each with a behaviour that turns its object, reads the stick and
 // keeps a timed sequence going, so a frame does real work but changes nothing the trace
-// watches. BM_FrameBare runs it on the runtime alone (no trace, no script, no input); the peer
-// BM_FrameSim runs it through the `sim` runner with its JSON trace sink, a script with actions
-// still to come, the virtual input and the store. BM_FrameSimTextEveryFrame is the same with
+// watches. BM_FrameBare runs it as the game does, on the runtime with the virtual input
+// latched every frame, without a trace; BM_FrameSim runs it through the `sim` runner with its
+// JSON trace sink, a script with actions still to come, and the store. BM_FrameSimTextEveryFrame is the same with
 // one text label changing every frame, for the cost of a written line.
 #include <benchmark/benchmark.h>
 
@@ -62,8 +62,14 @@ Runtime::SceneFactory factory(bool talk) {
 void BM_FrameBare(benchmark::State& state) {
   for (auto _ : state) {
     Runtime runtime(factory(false));
+    VirtualInput input;
+    runtime.services().input = &input;
+    runtime.setFrameHook([&](Scene& scene) { input.beginFrame(scene); });
     runtime.load("Bench");
-    for (long long f = 0; f < kFrames; ++f) runtime.frame(1.0f / 60.0f);
+    for (long long f = 0; f < kFrames; ++f) {
+      runtime.frame(1.0f / 60.0f);
+      input.endFrame();
+    }
     benchmark::DoNotOptimize(runtime.services().clock.time);
   }
   state.SetItemsProcessed(state.iterations() * kFrames);
