@@ -62,6 +62,19 @@ TEST(SettingReaders, ReportProblemsWithTheirPlace) {
   EXPECT_NE(m.find(":4:28: error: A: path 'Nowhere' names no object"), std::string::npos) << m;
 }
 
+TEST(SettingReaders, AReaderThatThrowsIsAProblemNotACrash) {
+  registerKeysReader();
+  const std::string file = writeScene("throwing_keys.json", R"({"name": "x", "objects": [
+    {"name": "A", "behaviours": [{"behaviour": "Probe", "keys": [{"time": 1}]}]}
+  ]})");
+  Services services;
+  Problems problems;
+  EXPECT_EQ(testLoader().loadFile(file, services, problems), nullptr);
+  EXPECT_NE(problems.errorText().find(":2:65: error: A: Probe 'keys' could not be read: "),
+            std::string::npos)
+      << problems.errorText();
+}
+
 TEST(SettingReaders, MaterialColoursAreReadAndWritten) {
   const std::string file = writeScene("tint.json", R"({"name": "x", "objects": [
     {"name": "Glass", "components": [{"component": "MeshRenderer",

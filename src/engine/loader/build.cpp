@@ -119,7 +119,15 @@ class Builder final : public ReadContext {
       c->fields(reader);
       reader.finish();
       Component& attached = *c;
-      node.object->attach(std::move(c));
+      try {
+        node.object->attach(std::move(c));
+      } catch (const std::exception& e) {
+        // A class that fails as it is set up is a bug, but a scene check must still report it.
+        const SettingsSource& s = plan.sources.back();
+        problems_.error(*s.doc, *s.entry, node.path(),
+                        fmt::format("{} failed as it was set up: {}", plan.type, e.what()));
+        continue;
+      }
       built_.push_back({&attached, &plan, node.path()});
       bool enabled = true;
       if (plan.enabled && readAt(plan.enabled, enabled, node, "enabled"))
@@ -254,7 +262,12 @@ class Builder final : public ReadContext {
 
   void runHook(PendingHook& p) {
     hook_ = &p;
-    p.hook.read(*p.component, *p.value.value, *this);
+    try {
+      p.hook.read(*p.component, *p.value.value, *this);
+    } catch (const std::exception& e) {
+      error(*p.value.value, fmt::format("{} '{}' could not be read: {}",
+                                        p.component->typeName(), p.hook.key, e.what()));
+    }
     hook_ = nullptr;
   }
 
