@@ -32,6 +32,7 @@
 #include <memory>
 #include <new>
 #include <queue>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -374,9 +375,15 @@ class Summary : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-        ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // One figure per benchmark: the median when repeated, else the single run.
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration ? !medians_.count(r.run_name.str())
+                                          : r.aggregate_name == "median") {
+        ns_[r.run_name.str()] = r.GetAdjustedRealTime();
+        if (r.run_type == Run::RT_Aggregate) medians_.insert(r.run_name.str());
+      }
+    }
   }
   void print() const {
     auto ns = [&](const std::string& n) { auto it = ns_.find(n); return it == ns_.end() ? 0.0 : it->second; };
@@ -407,6 +414,7 @@ class Summary : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> ns_;
+  std::set<std::string> medians_;
 };
 
 }  // namespace
