@@ -13,6 +13,7 @@
 #include "engine/input/virtual_input.h"
 #include "engine/runtime.h"
 #include "engine/sim/runner.h"
+#include "engine/sim/trace.h"
 #include "platform/components.h"
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -94,6 +95,26 @@ void runThroughSim(benchmark::State& state, bool talk) {
 void BM_FrameSim(benchmark::State& state) { runThroughSim(state, false); }
 void BM_FrameSimTextEveryFrame(benchmark::State& state) { runThroughSim(state, true); }
 
+// One traced change on its own: an "active" line for an object two levels deep, written at
+// the end of its frame.
+void BM_TraceOneLine(benchmark::State& state) {
+  Services services;
+  Scene scene("Bench", services);
+  GameObject& room = scene.createObject("Room");
+  GameObject& glass = scene.createObject("glass", &room);
+  std::size_t bytes = 0;
+  SimTrace trace(services, [&](const std::string& line) { bytes += line.size(); });
+  long long frame = 0;
+  for (auto _ : state) {
+    trace.beginFrame(frame, frame / 60.0);
+    trace.event("active", &glass, {{"value", true}});
+    trace.endFrame();
+    ++frame;
+  }
+  benchmark::DoNotOptimize(bytes);
+}
+
+BENCHMARK(BM_TraceOneLine);
 BENCHMARK(BM_FrameBare)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSim)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameSimTextEveryFrame)->Unit(benchmark::kMillisecond);
