@@ -104,7 +104,7 @@ class Component : public Object {
   T* getComponent() const { return owner_->getComponent<T>(); }
 
   bool enabled() const { return enabled_; }
-  // Switching is traced as "<kind>" with "enabled".
+  // Switching is traced as "enabled" with the component's type name and the new value.
   void setEnabled(bool enabled);
   bool isActiveAndEnabled() const { return enabled_ && owner_->activeInHierarchy(); }
 
