@@ -127,6 +127,14 @@ TEST(Renderer, TheTorchLightsAConeAndLeavesTheRoomDark) {
   g.mesh = "sphere";
   g.setColor("_TintColor", {1, 0.9f, 0.7f, 0.3f});
   EXPECT_GT(room.draw(r).mean(0.45f, 0.45f, 0.55f, 0.55f), centre + 10);
+  // Faint as the torch's glow is (alpha 0.05), wrapped round the light itself.
+  glow.transform().setLocalPosition({0, 0, 0.3f});
+  glow.transform().setLocalScale({0.5f, 0.5f, 1.2f});
+  g.setColor("_TintColor", {1, 0.93f, 0.75f, 0.05f});
+  g.material.color = {1, 0.95f, 0.8f, 0.05f};
+  g.material.emission = {0.3f, 0.28f, 0.22f, 1};
+  float faint = room.draw(r).mean(0.4f, 0.4f, 0.6f, 0.6f);
+  EXPECT_LT(faint, centre + 20);
 }
 
 TEST(Renderer, QualityPresetsDifferInResolutionShadowsAndSmoothing) {

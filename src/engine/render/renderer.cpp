@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
@@ -20,6 +21,7 @@ namespace nh::render {
 namespace {
 
 constexpr int kMaxLights = 8;
+constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
 
 glm::vec3 linear(const glm::vec4& srgb) {
   return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
@@ -144,8 +146,16 @@ void Renderer::drawParticles(const SceneView& view, double time) {
   }
 }
 
+namespace {
+double threadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+}  // namespace
+
 void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
-  auto started = std::chrono::steady_clock::now();
+  double started = threadCpuMs();
   auto& m = *impl_;
   const QualityPreset& q = qualityPreset(scene.qualityLevel());
   stats_ = FrameStats{};
@@ -191,6 +201,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     for (const DrawItem& d : view.draws) {
       if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
+      // The torch's own housing sits at the light: it must not shadow the whole beam.
+      if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
       const GpuMesh& mesh = meshOf(d);
       glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
       glBindVertexArray(mesh.vao);
@@ -294,7 +306,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
       if (job.glow) {
         glm::vec4 tint = r.getColor("_TintColor");
-        color = glm::vec4(linear(tint) * 2.0f, std::clamp(tint.a, 0.0f, 1.0f));
+        color = glm::vec4(linear(tint), std::clamp(tint.a, 0.0f, 1.0f));
       } else {
         color = glm::vec4(linear(color), color.a);
       }
@@ -331,8 +343,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   glBindVertexArray(m.emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);
-  stats_.submitMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  stats_.submitMs = threadCpuMs() - started;
 }
 
 }  // namespace nh::render

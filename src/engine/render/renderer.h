@@ -35,7 +35,7 @@ struct FrameStats {
   int lights = 0;
   bool shadows = false;
   glm::ivec2 renderSize{0};
-  double submitMs = 0;  // CPU time spent issuing the frame
+  double submitMs = 0;  // CPU time of the calling thread spent issuing the frame
 };
 
 class Renderer {

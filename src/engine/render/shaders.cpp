@@ -93,13 +93,16 @@ void main() {
   float distanceToEye = length(uCameraPosition - vWorld);
   float fog = exp(-pow(uFogDensity * distanceToEye, 2.0));
   vec3 color;
-  if (uUnlit == 1) {
-    fragColor = vec4(base.rgb * base.a * fog, 1.0);
-    return;
-  }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorld);
+  if (uUnlit == 1) {
+    // A glow: strongest where it is seen face on, fading to nothing at its outline, so a
+    // mesh reads as a haze rather than a solid.
+    float facing = abs(dot(n, toEye));
+    fragColor = vec4(base.rgb * base.a * facing * facing * fog, 1.0);
+    return;
+  }
   vec3 lit = uAmbient;
   vec3 shine = vec3(0.0);
   for (int i = 0; i < MAX_LIGHTS; ++i) {
