@@ -87,6 +87,7 @@ void GameObject::collectSubtree(std::vector<GameObject*>& out) {
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (!owner_) return;  // not on an object yet (a loader setting it up): nothing to tell
   scene().trace("enabled", owner_, {{"component", std::string(typeName())}, {"value", enabled}});
   onEnabledChanged();
 }

@@ -96,6 +96,7 @@ TEST(Loading, SetsObjectsQuietlyAndBindingsReachTheirOperations) {
   EXPECT_EQ(at(*scene, "Player").layer(), 8);
   Probe& p = at(*scene, "Player").require<Probe>();
   EXPECT_FALSE(p.enabled());
+  EXPECT_FALSE(p.enabledWhenAttached);  // held disabled from its very start
   ASSERT_EQ(p.onClick.size(), 1u);
   const Binding& b = p.onClick[0];
   EXPECT_TRUE(scene->invoke(deref(static_cast<GameObject*>(b.target.raw())), b.behaviour,

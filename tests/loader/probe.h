@@ -41,6 +41,8 @@ class Probe final : public Behaviour {
     o("play", &Probe::play, this)("setLevel", &Probe::setLevel, this);
   }
   void play() { played = true; }
+  bool enabledWhenAttached = true;
+  void onAttached() override { enabledWhenAttached = enabled(); }
   void setLevel(int n) { level = n; }
 };
 

@@ -118,7 +118,10 @@ class Builder final : public ReadContext {
       FieldReader reader(*c, plan, node.path(), problems_, pending_, warnUnassigned_);
       c->fields(reader);
       reader.finish();
-      Component& attached = *c;
+      // Held disabled from the start: set before it is attached, so its first look at itself
+      // already sees it so.
+      bool enabled = true;
+      if (plan.enabled && readAt(plan.enabled, enabled, node, "enabled")) c->setEnabled(enabled);
       try {
         node.object->attach(std::move(c));
       } catch (const std::exception& e) {
@@ -126,12 +129,7 @@ class Builder final : public ReadContext {
         const SettingsSource& s = plan.sources.back();
         problems_.error(*s.doc, *s.entry, node.path(),
                         fmt::format("{} failed as it was set up: {}", plan.type, e.what()));
-        continue;
       }
-      built_.push_back({&attached, &plan, node.path()});
-      bool enabled = true;
-      if (plan.enabled && readAt(plan.enabled, enabled, node, "enabled"))
-        attached.setEnabled(enabled);
     }
     for (auto& child : node.children)
       if (child) addComponents(*child);
