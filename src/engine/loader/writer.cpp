@@ -62,17 +62,26 @@ class Writer final : public FieldVisitor {
   Json& out_;
 };
 
+// A default as a designer would write it: [0, 0, 0], not [0.0,0.0,0.0].
+std::string shown(const Json& v) {
+  if (v.is_number_float()) return fmt::format("{}", v.get<double>());
+  if (!v.is_array()) return v.dump();
+  std::string out;
+  for (const Json& e : v) out += (out.empty() ? "" : ", ") + shown(e);
+  return "[" + out + "]";
+}
+
 // Lists each field's name, kind and default value.
 class Describer final : public FieldVisitor {
  public:
   std::string rows;
-  void visit(const char* n, bool& v, FieldUse u) override { row(n, "true/false", writeValue(v).dump(), u); }
-  void visit(const char* n, int& v, FieldUse u) override { row(n, "whole number", writeValue(v).dump(), u); }
-  void visit(const char* n, float& v, FieldUse u) override { row(n, "number", writeValue(v).dump(), u); }
-  void visit(const char* n, std::string& v, FieldUse u) override { row(n, "string", writeValue(v).dump(), u); }
-  void visit(const char* n, glm::vec2& v, FieldUse u) override { row(n, "[x, y]", writeValue(v).dump(), u); }
-  void visit(const char* n, glm::vec3& v, FieldUse u) override { row(n, "[x, y, z]", writeValue(v).dump(), u); }
-  void visit(const char* n, glm::vec4& v, FieldUse u) override { row(n, "[r, g, b, a]", writeValue(v).dump(), u); }
+  void visit(const char* n, bool& v, FieldUse u) override { row(n, "true/false", shown(writeValue(v)), u); }
+  void visit(const char* n, int& v, FieldUse u) override { row(n, "whole number", shown(writeValue(v)), u); }
+  void visit(const char* n, float& v, FieldUse u) override { row(n, "number", shown(writeValue(v)), u); }
+  void visit(const char* n, std::string& v, FieldUse u) override { row(n, "string", shown(writeValue(v)), u); }
+  void visit(const char* n, glm::vec2& v, FieldUse u) override { row(n, "[x, y]", shown(writeValue(v)), u); }
+  void visit(const char* n, glm::vec3& v, FieldUse u) override { row(n, "[x, y, z]", shown(writeValue(v)), u); }
+  void visit(const char* n, glm::vec4& v, FieldUse u) override { row(n, "[r, g, b, a]", shown(writeValue(v)), u); }
   void visit(const char* n, RefBase&, const RefKind& k, FieldUse u) override {
     row(n, fmt::format("path to {}", kindName(k)), "null", u);
   }
