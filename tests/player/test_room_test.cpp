@@ -91,6 +91,29 @@ TEST(TestRoom, TheRoadFromTheTorchToTheOpenDoor) {
   EXPECT_FALSE(t.first("active", "Canvas/Messages/Locked"));
 }
 
+TEST(TestRoom, TheBookRevealsTheSecondDoor) {
+  const Trace t = play(readFile(std::string(NH_TEST_DIR) + "/scripts/test_room_book.json"), 9);
+  EXPECT_EQ(t.count("refused"), 0);
+  const double tap = 1.2, frame = 1.0 / 60;
+  EXPECT_EQ(t.first("animator", "Room/Shelf/Book Switch/Book", 0, "flag", "book"), tap);
+  EXPECT_EQ(t.first("active", "Room/Door 2", 0, "value", true), tap);
+  EXPECT_EQ(t.first("active", "Room/Hidden Wall", 0, "value", false), tap);
+  // The cut-away view from 1.6 s to 5 s, the door swinging at 2 s.
+  const auto cutIn = t.first("active", "Room/Shelf/Book Switch/Cutaway Camera", 0, "value", true);
+  const auto cutOut = t.first("active", "Room/Shelf/Book Switch/Cutaway Camera", 0, "value", false);
+  const auto swing = t.first("animator", "Room/Door 2", 0, "flag", "open");
+  ASSERT_TRUE(cutIn && cutOut && swing);
+  EXPECT_NEAR(*cutIn, tap + 1.6, frame + 1e-6);
+  EXPECT_NEAR(*swing, tap + 2, frame + 1e-6);
+  EXPECT_NEAR(*cutOut, tap + 5, frame + 1e-6);
+  // The stick held from 2 s to 5.9 s walks nothing: the joystick is off until 5 s after the tap.
+  // The first steps are those of the walk to the door at 7 s.
+  EXPECT_EQ(t.first("enabled", "Player/Footsteps", 0, "value", true), 7.0);
+  // The second door's own prompt opens it for good.
+  EXPECT_EQ(t.first("click", "Canvas/Prompts/Open Door 2"), 8.0);
+  EXPECT_EQ(t.first("enabled", "Room/Door 2", 8.0, "component", "CapsuleCollider"), 8.0);
+}
+
 TEST(TestRoom, TheTorchWithoutItsBatteryOnlyShowsTheMessage) {
   const std::string script = R"([
     {"t": 0.2, "do": "joystick", "x": 0, "y": 1},
