@@ -66,6 +66,7 @@ TEST(Agent, WalksThroughTheDoorwayToItsDestination) {
   }
   EXPECT_TRUE(crossedAtDoor);
   EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(6, 0, -3)), 0, 0.15f);
+  EXPECT_NEAR(e.transform().position().y, 0, 0.01f);  // its feet on the floor
   EXPECT_LT(a.remainingDistance(), 0.5f);
   // It turned toward where it walked: last leg heads away from the door, toward -z and +x.
   EXPECT_GT(e.transform().forward().x, 0.3f);

@@ -72,6 +72,10 @@ BakeResult bake(const std::vector<glm::vec3>& vertices, const std::vector<std::u
   cfg.detailSampleDist = cfg.cs * 6;
   cfg.detailSampleMaxError = cfg.ch;
   rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+  // Recast rounds surface heights up to the next cell. Starting the grid just above a whole
+  // cell below the lowest point keeps floors at whole multiples of the cell height (y = 0,
+  // 3, ...) where they are, instead of a cell above them.
+  cfg.bmin[1] = (std::round(cfg.bmin[1] / cfg.ch) - 1) * cfg.ch + 0.001f * cfg.ch;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || std::int64_t(cfg.width) * cfg.height > 40'000'000) {
     out.problem = "the geometry is too large to bake at this cell size";
