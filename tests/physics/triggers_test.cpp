@@ -147,6 +147,30 @@ TEST(Triggers, AHandlerThatSwitchesTheVolumeOffEndsTheContactAtTheNextStep) {
   EXPECT_EQ(r.playerLog.take(), Events{"enter Volume"});
 }
 
+// Steps on a gone reference: the handler ends there, the other behaviours are still told.
+class GoneOnEnter final : public Behaviour {
+  NH_BEHAVIOUR(GoneOnEnter)
+ public:
+  Ref<GameObject> target;  // never assigned
+  int reached = 0;
+  void onTriggerEnter(Collider&) override {
+    target->setActive(false);
+    ++reached;
+  }
+};
+
+TEST(Triggers, AGoneReferenceEndsOnlyThatHandler) {
+  Room r;
+  r.box("Floor", {0, -0.1f, 0}, {40, 0.2f, 40});
+  GameObject& p = r.player({0, 0, 0});
+  auto& gone = p.addComponent<GoneOnEnter>();
+  auto& log = p.addComponent<TriggerLog>();
+  r.box("Volume", {0, 1, 0}, {2, 2, 2}, 0, true);
+  r.step();
+  EXPECT_EQ(gone.reached, 0);
+  EXPECT_EQ(log.take(), Events{"enter Volume"});
+}
+
 TEST(Triggers, StaticCollidersDoNotSetOffVolumes) {
   Room r;
   GameObject& v = r.box("Volume", {0, 0, 0}, {2, 2, 2}, 0, true);
