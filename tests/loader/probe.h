@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/loader/loader.h"
 #include "engine/registry.h"
 #include "platform/behaviour.h"
@@ -56,10 +58,19 @@ inline const Registry& testRegistry() {
   return r;
 }
 
-// Writes scene text into a scratch "scenes" folder (prefabs come from tests/loader/prefabs).
+// A scratch folder per test process, removed when the process ends.
+inline const struct Scratch {
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("nh_loader_" + std::to_string(::getpid()));
+  ~Scratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+} kScratch;
+
+// Writes scene text into the scratch "scenes" folder (prefabs come from tests/loader/prefabs).
 inline std::string writeScene(const std::string& name, const std::string& text) {
-  const auto dir = std::filesystem::temp_directory_path() /
-                   ("nh_loader_" + std::to_string(::getpid())) / "scenes";
+  const auto dir = kScratch.root / "scenes";
   std::filesystem::create_directories(dir);
   const auto file = dir / name;
   std::ofstream(file) << text;

@@ -47,11 +47,25 @@ TEST(Validate, EverySceneOfTheGameIsClean) {
   EXPECT_EQ(validateFiles(files, out, gameRegistry(), NH_ASSET_DIR), 0) << out.str();
   EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
 
-  SceneLoader loader(gameRegistry(), NH_ASSET_DIR);
-  for (const auto& [name, file] : loader.index()) {
-    Services services;
-    EXPECT_EQ(loader.load(name, services)->name(), name) << file;
-  }
+  std::ostringstream index;
+  EXPECT_EQ(validateFiles({std::string(NH_ASSET_DIR) + "/scenes/index.json"}, index), 0)
+      << index.str();
+}
+
+TEST(Validate, TheIndexNamesFilesThatCarryThoseNames) {
+  const std::string room = writeScene("room.json", R"({"name": "Room"})");
+  const std::string index = writeScene("index.json", R"({"scenes": {
+    "Room": "room.json",
+    "Hall": "room.json",
+    "Attic": "attic.json"
+  }})");
+  std::ostringstream out;
+  EXPECT_EQ(validateFiles({index}, out), 1);
+  EXPECT_EQ(out.str().find("'Room'"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(index + ":3:13: error: scene 'Hall': "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("calls itself the string \"Room\""), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(index + ":4:14: error: scene 'Attic': "), std::string::npos)
+      << out.str();
 }
 
 // Every prefab the game ships builds on its own (its references to the scene are the

@@ -168,6 +168,49 @@ Runtime::SceneFactory sceneFactory(const Registry& registry, std::string assetDi
   };
 }
 
+namespace {
+
+// The scene index: every entry names a file beside it whose scene has that name.
+void checkIndex(const std::string& file, Problems& problems) {
+  JsonDoc doc;
+  if (!doc.load(file)) {
+    problems.fileError(file, doc.errorAt(),
+                       doc.errorAt().line > 0 ? "malformed JSON: " + doc.error() : doc.error());
+    return;
+  }
+  const Json& root = doc.root();
+  auto scenes = root.is_object() ? root.find("scenes") : root.end();
+  if (!root.is_object() || scenes == root.end() || !scenes->is_object()) {
+    problems.error(doc, root, "",
+                   "the index expects {\"scenes\": {\"Scene Name\": \"file.json\", ...}}");
+    return;
+  }
+  for (auto it = root.begin(); it != root.end(); ++it)
+    if (it.key() != "scenes" && it.key() != "comment")
+      problems.errorAtKey(doc, *it, "", fmt::format("unknown key '{}' in the index", it.key()));
+  for (auto it = scenes->begin(); it != scenes->end(); ++it) {
+    if (!it->is_string()) {
+      problems.error(doc, *it, "", fmt::format("scene '{}' expects a file name, found {}",
+                                               it.key(), describe(*it)));
+      continue;
+    }
+    const fs::path scene = fs::path(file).parent_path() / it->get<std::string>();
+    JsonDoc sceneDoc;
+    if (!sceneDoc.load(scene.string())) {
+      problems.error(doc, *it, "", fmt::format("scene '{}': {} cannot be read ({})", it.key(),
+                                               scene.string(), sceneDoc.error()));
+      continue;
+    }
+    auto name = sceneDoc.root().is_object() ? sceneDoc.root().find("name") : sceneDoc.root().end();
+    if (name == sceneDoc.root().end() || *name != it.key())
+      problems.error(doc, *it, "",
+                     fmt::format("scene '{}': {} calls itself {}", it.key(), scene.string(),
+                                 name == sceneDoc.root().end() ? "nothing" : describe(*name)));
+  }
+}
+
+}  // namespace
+
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
                   const Registry& registry, const std::string& assetDir) {
   SceneLoader loader(registry, assetDir);
@@ -175,7 +218,10 @@ int validateFiles(const std::vector<std::string>& files, std::ostream& out,
   for (const std::string& file : files) {
     Services services;
     Problems problems;
-    loader.loadFile(file, services, problems, true);
+    if (fs::path(file).filename() == "index.json")
+      checkIndex(file, problems);
+    else
+      loader.loadFile(file, services, problems, true);
     problems.print(out);
     if (problems.errors() > 0) status = 1;
     if (problems.all().empty())

@@ -47,7 +47,8 @@ Runtime::SceneFactory sceneFactory(const Registry& registry, std::string assetDi
 
 // `nighthouse validate FILE...`: loads each file, prints every error and warning, one a line,
 // and a summary per file. Returns 1 when any file has an error, else 0. Prefabs are looked up
-// in the prefabs folder beside the file's folder, then in `assetDir`/prefabs.
+// in the prefabs folder beside the file's folder, then in `assetDir`/prefabs. A file named
+// index.json is checked as the scene index: each entry's file exists and carries that name.
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
                   const Registry& registry = gameRegistry(), const std::string& assetDir = "");
 
