@@ -70,11 +70,12 @@ Scheduler::~Scheduler() {
 }
 
 void Scheduler::start(Behaviour& owner, Sequence sequence) {
+  owner.sequences_.push_back(nullptr);  // if this cannot grow, the sequence still owns its frame
   Promise& p = sequence.release().promise();
   p.owner = &owner;
   p.order = nextOrder_++;
-  p.ownerIndex = static_cast<std::uint32_t>(owner.sequences_.size());
-  owner.sequences_.push_back(&p);
+  p.ownerIndex = static_cast<std::uint32_t>(owner.sequences_.size() - 1);
+  owner.sequences_.back() = &p;
   ++live_;
   resume(p);
 }
