@@ -22,13 +22,24 @@
 namespace nh::game {
 
 // The wait that, started at scaled time `now`, ends exactly at `due` as the scheduler adds
-// it (`now + wait`), or at the first representable time after it.
+// it (`now + wait`), or else at the first sum after `due`. The plain difference is nearly
+// always right; otherwise a few halvings between two brackets find the wait.
 inline double waitUntil(double now, double due) {
   double w = due - now;
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  while (now + w < due) w = std::nextafter(w, kInf);
-  while (w > 0 && now + std::nextafter(w, 0.0) >= due) w = std::nextafter(w, 0.0);
-  return w;
+  const double sum = now + w;
+  if (sum == due) return w;
+  const double ulp = std::nextafter(due, std::numeric_limits<double>::infinity()) - due;
+  double lo = w, hi = w;  // now + lo < due <= now + hi
+  for (double step = 2 * ulp; now + hi < due; step *= 2) hi = w + step;
+  for (double step = 2 * ulp; now + lo >= due; step *= 2) lo = w - step;
+  for (int i = 0; i < 64; ++i) {
+    const double mid = lo + (hi - lo) / 2;
+    if (mid <= lo || mid >= hi) break;
+    const double at = now + mid;
+    if (at == due) return mid;
+    (at < due ? lo : hi) = mid;
+  }
+  return hi;
 }
 
 template <class B>
