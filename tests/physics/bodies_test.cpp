@@ -107,6 +107,17 @@ TEST(Bodies, ALongMoveIsAPlacementNotAWalk) {
   EXPECT_NEAR(p.transform().position().x, 6, 1e-3);
 }
 
+TEST(Bodies, ABodyScaledUpTakesItsNewSize) {
+  Room r;
+  r.house();
+  GameObject& p = r.player({0, 0, 0});
+  r.seconds(0.5f);
+  p.transform().setLocalScale({2, 2, 2});  // capsule 3.6 high now: it rises to stand on the floor
+  r.seconds(1);
+  EXPECT_NEAR(p.transform().position().y, 1.8f, 0.05f);
+  EXPECT_TRUE(r.scene->physics().checkSphere({0.55f, 1.8f, 0}, 0.1f, 1u << 8));
+}
+
 TEST(Bodies, RotationLocksKeepThePlayerUpright) {
   Room r;
   r.house();

@@ -91,9 +91,16 @@ void PhysicsWorld::Impl::followObjects() {
   constexpr float kTeleport = 2.0f;  // a longer move in one step is a placement, not a walk
   for (auto& [r, b] : bodies) {
     if (!b->inWorld) continue;
-    if (bodySettingsOf(*r) != b->settings) rebuildBody(*b);
-    if (!b->inWorld) continue;
     Transform& t = r->gameObject().transform();
+    // A new scale gives its colliders new shapes; new settings give a new body.
+    const glm::vec3 scale = glm::abs(t.lossyScale());
+    const auto& key = b->parts.front()->shapeKey;
+    const bool rescaled = key.size() >= 3 && finite(scale) && glm::vec3(key[0], key[1], key[2]) != scale;
+    if (rescaled && std::min({scale.x, scale.y, scale.z}) > 0)
+      for (ColliderEntry* part : b->parts) buildShape(*part, true);
+    if ((rescaled && std::min({scale.x, scale.y, scale.z}) > 0) || bodySettingsOf(*r) != b->settings)
+      rebuildBody(*b);
+    if (!b->inWorld) continue;
     const glm::vec3 pos = t.position();
     const glm::quat rot = t.rotation();
     if (!finite(pos) || !std::isfinite(rot.w)) {
@@ -114,6 +121,8 @@ void PhysicsWorld::Impl::followObjects() {
     b->lastPosition = toGlm(next.getOrigin());
     b->lastRotation = rot;
   }
+  retiredShapes.clear();
+  retiredMeshes.clear();
 }
 
 void PhysicsWorld::Impl::simulate(float dt) {
