@@ -19,8 +19,9 @@ void Runtime::load(const std::string& name) {
 
 void Runtime::frame(float realDelta) {
   Scene& s = scene();
+  s.beginFrame(realDelta);
   if (hook_) hook_(s);
-  s.frame(realDelta);
+  s.runFrame();
   if (services_.sceneRequested) {
     services_.sceneRequested = false;
     const std::string name = services_.requestedScene;

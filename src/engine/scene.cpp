@@ -233,6 +233,11 @@ void Scene::runStarts() {
 }
 
 void Scene::frame(float realDelta) {
+  beginFrame(realDelta);
+  runFrame();
+}
+
+void Scene::beginFrame(float realDelta) {
   Clock& c = services_->clock;
   // The first frame of a scene is its time zero: nothing has elapsed in it yet.
   const bool first = firstFrame_;
@@ -247,7 +252,18 @@ void Scene::frame(float realDelta) {
     ++c.frame;
   }
   scheduler_->setNow(c.time);
+  frameScale_ = services_->timeScale;
+}
 
+void Scene::runFrame() {
+  Clock& c = services_->clock;
+  if (services_->timeScale != frameScale_) {
+    // Input or a script changed the time scale at the start of this frame: it applies now.
+    c.time -= c.deltaTime;
+    c.deltaTime = c.unscaledDeltaTime * services_->timeScale;
+    c.time += c.deltaTime;
+    scheduler_->setNow(c.time);
+  }
   if (behavioursDirty_) {
     behaviours_.clear();
     for (GameObject* r : roots_) collectBehaviours(*r, behaviours_);

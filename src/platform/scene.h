@@ -106,8 +106,13 @@ class Scene {
   void setPhysics(Physics* p) { physics_ = p; }
   void setNavigation(Navigation* n) { navigation_ = n; }
 
-  // One frame of the runtime contract, steps 2 to 7 (input is applied by the caller).
+  // One frame of the runtime contract: beginFrame, then runFrame.
   void frame(float realDelta);
+  // Moves the clock to this frame's time. Input and script actions are applied after it
+  // (frame step 1), so a sequence they start counts from this frame.
+  void beginFrame(float realDelta);
+  // Frame steps 2 to 7.
+  void runFrame();
   // Runs one event handler: a step on a gone reference ends it, anything else propagates.
   template <class F>
   static void guarded(F&& f) {
@@ -139,6 +144,7 @@ class Scene {
   std::vector<Behaviour*> behaviours_;  // in scene order; rebuilt when objects change
   bool behavioursDirty_ = true;
   bool firstFrame_ = true;
+  float frameScale_ = 1;  // the time scale this frame's clock was set with
   bool quiet_ = false;
   std::vector<GameObject*> destroyNow_;
   struct Delayed { double due; Ref<GameObject> object; };

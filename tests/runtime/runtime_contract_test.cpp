@@ -427,3 +427,31 @@ TEST(Instantiate, CopiesTheTreeAndPointsInnerReferencesAtTheCopy) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+TEST(FrameOrder, InputAtTheStartOfAFrameCountsFromThatFrame) {
+  Runtime rt([](const std::string& name, Services& s) {
+    auto scene = std::make_unique<Scene>(name, s);
+    scene->createObject("r").addComponent<Recorder>();
+    return scene;
+  });
+  rt.load("One");
+  std::vector<double> at;
+  int frame = 0;
+  rt.setFrameHook([&](Scene& s) {
+    if (frame == 6) {  // a tap at t = 0.1: its 0.5 s wait ends at 0.6 exactly
+      auto& r = *s.findPath("r")->getComponent<Recorder>();
+      r.run(r.twoSteps(0.5, 0, &at));
+      at.push_back(s.clock().time);
+    }
+  });
+  for (; frame < 60; ++frame) rt.frame(1 / 60.0f);
+  ASSERT_GE(at.size(), 2u);
+  EXPECT_NEAR(at[0], 0.1, 1e-6);
+  EXPECT_NEAR(at[1], 0.6, 1e-6);
+}
+
+}  // namespace
+}  // namespace nh
