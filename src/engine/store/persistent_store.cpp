@@ -98,7 +98,9 @@ std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, War
       throw std::runtime_error("not a Night House store");
     for (const auto& [key, entry] : doc["values"].items()) {
       if (!entry.is_object() || entry.size() != 1) throw std::runtime_error("bad entry " + key);
-      const auto& [type, value] = *entry.items().begin();
+      const auto first = entry.begin();
+      const std::string& type = first.key();
+      const json& value = first.value();
       if (type == "int" && value.is_number_integer()) store->values_[key] = value.get<int>();
       else if (type == "float" && value.is_number()) store->values_[key] = value.get<float>();
       else if (type == "string" && value.is_string()) store->values_[key] = value.get<std::string>();
