@@ -122,8 +122,10 @@ class Builder final : public ReadContext {
       // already sees it so.
       bool enabled = true;
       if (plan.enabled && readAt(plan.enabled, enabled, node, "enabled")) c->setEnabled(enabled);
+      Component& attached = *c;
       try {
         node.object->attach(std::move(c));
+        built_.push_back({&attached, &plan, node.path()});
       } catch (const std::exception& e) {
         // A class that fails as it is set up is a bug, but a scene check must still report it.
         const SettingsSource& s = plan.sources.back();
