@@ -65,7 +65,7 @@ void FieldReader::visit(const char* name, RefBase& v, const RefKind& kind, Field
                       std::string_view(kind.name) == "GameObject" ? "an object"
                                                                   : "an object with a " +
                                                                         std::string(kind.name)));
-  } else if (use == FieldUse::Required && warnUnassigned_ && use != FieldUse::State) {
+  } else if (use == FieldUse::Required && warnUnassigned_) {
     const SettingsSource& last = plan_.sources.back();
     const Json& at = value ? *value : *last.entry;
     problems_.warning(value ? *from->doc : *last.doc, at, object_,

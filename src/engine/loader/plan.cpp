@@ -79,7 +79,6 @@ std::unique_ptr<PlanNode> Planner::object(const JsonDoc& doc, const Json& def, P
   }
   auto node = std::make_unique<PlanNode>();
   node->parent = parent;
-  node->defined = {&doc, &def};
   fill(*node, doc, def, base, false);
   if (node->name.empty() && !def.contains("name") && !def.contains("prefab"))
     problems_.error(doc, def, parent ? parent->path() : "", "an object needs a \"name\"");
@@ -98,7 +97,6 @@ void Planner::fill(PlanNode& node, const JsonDoc& doc, const Json& def, const Pl
                         fmt::format("prefab '{}' contains itself", name));
       } else if (const JsonDoc* prefab = prefabs_.get(name, doc, *it)) {
         expanding_.push_back(name);
-        node.defined = {prefab, &prefab->root()};
         fill(node, *prefab, prefab->root(), &node, false);
         expanding_.pop_back();
       }

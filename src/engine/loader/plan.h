@@ -39,7 +39,6 @@ struct ComponentPlan {
 
 struct PlanNode {
   std::string name;
-  Source defined;  // the definition that made this object (for messages)
   Source tag, layer, active, position, rotation, scale;
   std::vector<ComponentPlan> components;
   std::vector<std::unique_ptr<PlanNode>> children;
