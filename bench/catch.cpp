@@ -25,14 +25,15 @@ constexpr float kDt = 1.0f / 60.0f;
 enum Mode { kOutOfReach, kCaught, kCaughtLiteral };
 
 void setMode(benchmark::State& state, Mode mode) {
-  state.SetLabel(mode == kOutOfReach ? "no contact" : mode == kCaught ? "contact, merged"
-                                                                      : "contact, literal");
+  state.SetLabel(mode == kOutOfReach ? "no contact"
+                 : mode == kCaught   ? "contact, merged"
+                                     : "contact, literal");
 }
 
 void perFrame(benchmark::State& state, std::size_t peakLive) {
-  state.counters["frame"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kFrames,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["frame"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrames,
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["peakSequences"] = static_cast<double>(peakLive);
 }
 
@@ -74,7 +75,10 @@ void BM_TestCatch(benchmark::State& state) {
   }
   perFrame(state, peak);
 }
-BENCHMARK(BM_TestCatch)->Arg(kOutOfReach)->Arg(kCaught)->Arg(kCaughtLiteral)
+BENCHMARK(BM_TestCatch)
+    ->Arg(kOutOfReach)
+    ->Arg(kCaught)
+    ->Arg(kCaughtLiteral)
     ->Unit(benchmark::kMillisecond);
 
 void BM_CatchAlone(benchmark::State& state) {
@@ -97,7 +101,10 @@ void BM_CatchAlone(benchmark::State& state) {
   }
   perFrame(state, peak);
 }
-BENCHMARK(BM_CatchAlone)->Arg(kOutOfReach)->Arg(kCaught)->Arg(kCaughtLiteral)
+BENCHMARK(BM_CatchAlone)
+    ->Arg(kOutOfReach)
+    ->Arg(kCaught)
+    ->Arg(kCaughtLiteral)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

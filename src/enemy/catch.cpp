@@ -30,7 +30,9 @@ void needPatrol(const Behaviour& self, std::vector<std::string>& problems) {
     problems.push_back("its object has no EnemyAiTutorial to stop and resume");
 }
 
-void silence(const Ref<GameObject>& object) { object->require<AudioSource>().setEnabled(false); }
+void silence(const Ref<GameObject>& object) {
+  object->require<AudioSource>().setEnabled(false);
+}
 
 }  // namespace
 
@@ -55,7 +57,9 @@ void Catch::showImage() {
   scene().destroy(image, 2);
 }
 
-void Catch::showPanel() { panel->setActive(true); }
+void Catch::showPanel() {
+  panel->setActive(true);
+}
 
 void chase::fields(FieldVisitor& v) {
   v.optional("enemy", enemy)("player", player)("enemy1", enemy1)("cam", cam)("aradius", aradius)(
@@ -101,7 +105,7 @@ void chase2::onFrame() {
 
 void chase1::fields(FieldVisitor& v) {
   v.optional("enemy", enemy)("player", player)("enemy1", enemy1)("scream", scream)("aradius",
-                                                                                  aradius);
+                                                                                   aradius);
   v("mask", mask);
   v.optional("image", image).optional("panel", panel)("attckrange", attckrange);
   v.optional("sound", sound)("doll", doll)("doll1", doll1)("dolls", dolls);
@@ -115,8 +119,10 @@ void chase1::checkSetup(std::vector<std::string>& problems) const {
 }
 
 void chase1::onFrame() {
-  if (!doll->activeInHierarchy()) wait3_.start(*this);
-  else gameObject().require<chase>().setEnabled(false);
+  if (!doll->activeInHierarchy())
+    wait3_.start(*this);
+  else
+    gameObject().require<chase>().setEnabled(false);
 
   attckrange = sphereTouches(*this, aradius, mask);
   if (!attckrange || !doll->activeInHierarchy()) {
@@ -137,6 +143,8 @@ Sequence chase1::wait2() {
   doll1->setActive(false);
 }
 
-void chase1::armChase() { gameObject().require<chase>().setEnabled(true); }
+void chase1::armChase() {
+  gameObject().require<chase>().setEnabled(true);
+}
 
 }  // namespace nh::game

@@ -19,15 +19,15 @@ namespace nh::game {
 // turned into the camera, the scream, the image 5 s on and the panel 8 s on.
 class Catch : public Behaviour {
  public:
-  Ref<GameObject> player;  // the player
-  Ref<GameObject> enemy1;  // the figure placed at the player
-  Ref<GameObject> cam;     // the camera the figure looks into
-  float aradius = 0;       // radius of the catch sphere around this object
-  int mask = 0;            // layers that count as contact (the player's)
-  Ref<GameObject> image;   // shown 5 s after contact, destroyed 2 s later
-  Ref<GameObject> panel;   // the game-over panel, shown 8 s after contact
-  bool attckrange = false; // result of the latest overlap test
-  Ref<GameObject> scream;  // activated at contact; it carries the scream
+  Ref<GameObject> player;   // the player
+  Ref<GameObject> enemy1;   // the figure placed at the player
+  Ref<GameObject> cam;      // the camera the figure looks into
+  float aradius = 0;        // radius of the catch sphere around this object
+  int mask = 0;             // layers that count as contact (the player's)
+  Ref<GameObject> image;    // shown 5 s after contact, destroyed 2 s later
+  Ref<GameObject> panel;    // the game-over panel, shown 8 s after contact
+  bool attckrange = false;  // result of the latest overlap test
+  Ref<GameObject> scream;   // activated at contact; it carries the scream
 
   // Copies of the two sequences waiting in merged form (for tests and benchmarks).
   std::size_t pendingCopies() const { return wait_.pending() + wait1_.pending(); }
@@ -57,8 +57,8 @@ class chase final : public Catch {
   NH_BEHAVIOUR(chase)
  public:
   Ref<NavMeshAgent> enemy;  // the enemy's navigation agent; nothing reads it
-  Ref<GameObject> sound;  // its audio source goes off at contact
-  Ref<GameObject> aud;    // its audio source goes off at contact
+  Ref<GameObject> sound;    // its audio source goes off at contact
+  Ref<GameObject> aud;      // its audio source goes off at contact
 
   void fields(FieldVisitor& v) override;
   void checkSetup(std::vector<std::string>& problems) const override;
@@ -80,19 +80,19 @@ class chase2 final : public Catch {
 class chase1 final : public Behaviour {
   NH_BEHAVIOUR(chase1)
  public:
-  Ref<NavMeshAgent> enemy; // the enemy's navigation agent; not read
-  Ref<GameObject> player;  // the player
-  Ref<GameObject> enemy1;  // the figure placed at the player
-  std::string scream;      // not read
-  float aradius = 0;       // radius of the catch sphere
-  int mask = 0;            // layers that count as contact
-  Ref<GameObject> image;   // not read
-  Ref<GameObject> panel;   // not read
-  bool attckrange = false; // result of the latest overlap test
-  Ref<GameObject> sound;   // not read
-  Ref<GameObject> doll;    // the carried doll
-  Ref<GameObject> doll1;   // shown for 10 s after the doll is taken
-  Ref<GameObject> dolls;   // carries the `dollSpwan` that places the next doll
+  Ref<NavMeshAgent> enemy;  // the enemy's navigation agent; not read
+  Ref<GameObject> player;   // the player
+  Ref<GameObject> enemy1;   // the figure placed at the player
+  std::string scream;       // not read
+  float aradius = 0;        // radius of the catch sphere
+  int mask = 0;             // layers that count as contact
+  Ref<GameObject> image;    // not read
+  Ref<GameObject> panel;    // not read
+  bool attckrange = false;  // result of the latest overlap test
+  Ref<GameObject> sound;    // not read
+  Ref<GameObject> doll;     // the carried doll
+  Ref<GameObject> doll1;    // shown for 10 s after the doll is taken
+  Ref<GameObject> dolls;    // carries the `dollSpwan` that places the next doll
 
   void fields(FieldVisitor& v) override;
   void checkSetup(std::vector<std::string>& problems) const override;

@@ -88,9 +88,7 @@ class book final : public Behaviour {
   Ref<GameObject> books;  // animator flag "start", and a collider switched off
   std::string clip;
 
-  void fields(FieldVisitor& v) override {
-    v("books", books)("clip", clip).state("audios", audios);
-  }
+  void fields(FieldVisitor& v) override { v("books", books)("clip", clip).state("audios", audios); }
   void onStart() override { audios = getComponent<AudioSource>(); }
   void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
@@ -106,9 +104,7 @@ class projector final : public Behaviour {
  public:
   Ref<GameObject> spotlight, pro, plane;  // `pro`'s collider is switched off
 
-  void fields(FieldVisitor& v) override {
-    v("spotlight", spotlight)("pro", pro)("plane", plane);
-  }
+  void fields(FieldVisitor& v) override { v("spotlight", spotlight)("pro", pro)("plane", plane); }
   void checkSetup(std::vector<std::string>& problems) const override;
   void onTriggerEnter(Collider& other) override;
 

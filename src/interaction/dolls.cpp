@@ -37,7 +37,9 @@ Sequence PICKUP29::wait() {
   doll->setActive(false);
 }
 
-void DollCount::show() { text1->setText(std::to_string(count)); }
+void DollCount::show() {
+  text1->setText(std::to_string(count));
+}
 
 void DollCount::onFrame() {
   show();

@@ -17,9 +17,9 @@ class PICKUP28 final : public PromptItem {
   NH_BEHAVIOUR(PICKUP28)
  public:
   // The dolls at the spawn points, in the order a scene lists them.
-  static constexpr std::array<const char*, 11> kSpawnNames = {
-      "doll", "doll2", "doll3", "doll4", "doll5", "doll6", "doll7", "doll8", "doll9", "doll0",
-      "doll11"};
+  static constexpr std::array<const char*, 11> kSpawnNames = {"doll",  "doll2", "doll3", "doll4",
+                                                              "doll5", "doll6", "doll7", "doll8",
+                                                              "doll9", "doll0", "doll11"};
   std::array<Ref<GameObject>, 11> spawned;  // `doll`, `doll2` ... `doll0`, `doll11`
   Ref<GameObject> doll1;                    // the carried doll
 

@@ -118,7 +118,11 @@ TEST(DollCatch, ContactWithoutADollIsLeftToTheDeadlyCatch) {
 }
 
 TEST(DollCatch, AMissingSpawnerOrAnEmptySpawnListOnlyEndsThePlacing) {
-  struct Case { const char* what; bool spawner; int points; };
+  struct Case {
+    const char* what;
+    bool spawner;
+    int points;
+  };
   for (const Case c : {Case{"no dollSpwan on dolls", false, 0}, Case{"no spawn points", true, 0}}) {
     SCOPED_TRACE(c.what);
     DollRig r(/*carried=*/true, c.spawner, c.points);

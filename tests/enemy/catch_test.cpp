@@ -97,7 +97,10 @@ TYPED_TEST(CatchTimeline, DeactivatingTheEnemyEndsTheSequences) {
 }
 
 TEST(Catch, TheFigureStandsAtThePlayerFaceToFaceWithTheCamera) {
-  struct Case { bool deadly; float distance; };
+  struct Case {
+    bool deadly;
+    float distance;
+  };
   for (const Case c : {Case{true, 0.9f}, Case{false, 1.1f}}) {
     SCOPED_TRACE(c.deadly ? "chase" : "chase2");
     auto check = [&](auto& r) {
@@ -113,8 +116,8 @@ TEST(Catch, TheFigureStandsAtThePlayerFaceToFaceWithTheCamera) {
         r.steps(2, true);
         const Transform& cam = r.camera->transform();
         const Transform& fig = r.enemy->transform();
-        EXPECT_TRUE(near(fig.position(), r.player->transform().position() +
-                                             c.distance * cam.forward()));
+        EXPECT_TRUE(
+            near(fig.position(), r.player->transform().position() + c.distance * cam.forward()));
         EXPECT_TRUE(near(fig.forward(), -cam.forward()));
         EXPECT_TRUE(near(fig.up(), cam.up()));
         EXPECT_TRUE(near(fig.right(), -cam.right()));

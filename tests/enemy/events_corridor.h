@@ -43,10 +43,9 @@ struct Corridor {
   // How many one-shot sounds of `clip` the player's source has played so far.
   int played(const std::string& clip) const {
     const std::string want = "sound Player clip=" + clip + " oneShot=1";
-    return static_cast<int>(std::count_if(trace.lines.begin(), trace.lines.end(),
-                                          [&](const std::string& l) {
-                                            return l.find(want) != std::string::npos;
-                                          }));
+    return static_cast<int>(
+        std::count_if(trace.lines.begin(), trace.lines.end(),
+                      [&](const std::string& l) { return l.find(want) != std::string::npos; }));
   }
 
  private:

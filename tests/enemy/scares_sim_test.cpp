@@ -82,7 +82,8 @@ TEST(TestScaresScene, TheCorridorPlaysItsScaresInOrder) {
   // Back through the face volume at 5 s, while it was off: no second scream before 35 s.
   int screams = 0;
   for (const Json& l : trace)
-    if (l["ev"] == "sound" && l.value("clip", "") == "scream" && l["t"].get<double>() < 34) ++screams;
+    if (l["ev"] == "sound" && l.value("clip", "") == "scream" && l["t"].get<double>() < 34)
+      ++screams;
   EXPECT_EQ(screams, 1);
 }
 

@@ -55,8 +55,9 @@ TEST(JumpScare, OnlyTheMemberOfTheVolumesTagReacts) {
     c.walkTo(0);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(c.scares[i]->activeSelf(), i == hit) << i;
     EXPECT_EQ(c.played("scare" + std::to_string(hit)), 1);
-    const auto sounds = std::count_if(c.trace.lines.begin(), c.trace.lines.end(),
-                                      [](const std::string& l) { return l.find(" sound ") != l.npos; });
+    const auto sounds =
+        std::count_if(c.trace.lines.begin(), c.trace.lines.end(),
+                      [](const std::string& l) { return l.find(" sound ") != l.npos; });
     EXPECT_EQ(sounds, 1) << "the other seven stay silent";
   }
 }

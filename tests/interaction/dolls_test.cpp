@@ -97,7 +97,10 @@ TEST(Dolls, EachDollCountsThreeSecondsAfterItsTap) {
   c.count->play();
   c.game.runUntil(1);
   c.count->play();
-  struct Check { double t; const char* shown; };
+  struct Check {
+    double t;
+    const char* shown;
+  };
   for (const Check k : {Check{2.97, "0"}, Check{3.02, "1"}, Check{3.97, "1"}, Check{4.02, "2"}}) {
     c.game.runUntil(k.t);
     EXPECT_EQ(c.label->text(), k.shown) << "at " << k.t;
