@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -27,12 +28,14 @@ glm::vec3 linear(const glm::vec4& srgb) {
   return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
 }
 
+}  // namespace
+
+// The lit shader's program and where its uniforms are.
 struct LitProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
-      boxMapping, unlit, ambient, cameraPosition, fogColor, fogDensity, exposure, lightCount,
-      lightPosition, lightDirection, lightColor, lightInner, shadowLight, shadowMap, shadowTaps,
-      shadowTexel;
+      boxMapping, unlit, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
+      lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
   void locate() {
     auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
     model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
@@ -40,18 +43,17 @@ struct LitProgram {
     emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
     unlit = at("uUnlit"); ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
     fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
-    lightCount = at("uLightCount"); lightPosition = at("uLightPosition");
+    lightPosition = at("uLightPosition");
     lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
-    lightInner = at("uLightInner"); shadowLight = at("uShadowLight"); shadowMap = at("uShadowMap");
-    shadowTaps = at("uShadowTaps"); shadowTexel = at("uShadowTexel");
+    lightInner = at("uLightInner"); shadowMap = at("uShadowMap"); shadowTexel = at("uShadowTexel");
   }
 };
 
-}  // namespace
-
 struct Renderer::Impl {
   RendererOptions options;
-  LitProgram lit;
+  std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
+  GLuint fallback = 0;             // the placeholder pattern, when lit.frag does not build
+  bool litBroken = false;
   GLuint depthProgram = 0, postProgram = 0;
   GLint depthModel = -1, depthViewProjection = -1, postScene = -1, postGrain = -1;
   GLuint emptyVao = 0;
@@ -70,9 +72,36 @@ struct Renderer::Impl {
     }
     return s.body;
   }
-  GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error) {
-    return buildProgram(v.name, withHeader(source(v), false), f.name, withHeader(source(f), true),
-                        error);
+  GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error,
+               const std::string& defines = "") {
+    return buildProgram(v.name, withHeader(source(v), false), f.name,
+                        withHeader(source(f), true, defines), error);
+  }
+  // The lit program for this many lights; the placeholder when the shader does not build.
+  LitProgram& litFor(int lights, int shadowLight, int taps, bool& ok) {
+    int key = lights * 100 + (shadowLight + 1) * 10 + taps;
+    if (auto it = lit.find(key); it != lit.end()) return it->second;
+    LitProgram p;
+    std::string error;
+    if (!litBroken)
+      p.id = build(kLitVert, kLitFrag, error,
+                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
+                               lights, shadowLight, taps));
+    if (!p.id) {
+      if (!litBroken) {
+        options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));
+        litBroken = true;
+      }
+      ok = false;
+      if (!fallback) {
+        std::string fallbackError;
+        fallback = buildProgram(kLitVert.name, withHeader(kLitVert.body, false), kFallbackFrag.name,
+                                withHeader(kFallbackFrag.body, true), fallbackError);
+      }
+      p.id = fallback;
+    }
+    p.locate();
+    return lit.emplace(key, p).first->second;
   }
 };
 
@@ -82,15 +111,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   m.options = options;
   assets_ = std::make_unique<Assets>(options.assetDir, options.warn);
   std::string error;
-  m.lit.id = m.build(kLitVert, kLitFrag, error);
-  if (!m.lit.id) {
-    options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));
-    shadersOk_ = false;
-    std::string fallbackError;
-    m.lit.id = buildProgram(kLitVert.name, withHeader(kLitVert.body, false), kFallbackFrag.name,
-                            withHeader(kFallbackFrag.body, true), fallbackError);
-  }
-  m.lit.locate();
+  m.litFor(0, -1, 1, shadersOk_);  // a shader that does not build is reported at once
   m.depthProgram = m.build(kDepthVert, kDepthFrag, error);
   if (!m.depthProgram) options.warn(fmt::format("{}; the torch casts no shadows", error));
   m.depthModel = glGetUniformLocation(m.depthProgram, "uModel");
@@ -105,16 +126,17 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 
 Renderer::~Renderer() {
   assets_.reset();
-  glDeleteProgram(impl_->lit.id);
+  for (auto& [key, p] : impl_->lit)
+    if (p.id != impl_->fallback) glDeleteProgram(p.id);
+  glDeleteProgram(impl_->fallback);
   glDeleteProgram(impl_->depthProgram);
   glDeleteProgram(impl_->postProgram);
   glDeleteVertexArrays(1, &impl_->emptyVao);
 }
 
 // Dust and the like: small glowing specks, each fading in and out over its life.
-void Renderer::drawParticles(const SceneView& view, double time) {
+void Renderer::drawParticles(const SceneView& view, double time, const LitProgram& p) {
   if (view.particles.empty()) return;
-  LitProgram& p = impl_->lit;
   const GpuMesh& speck = assets_->mesh("sphere", "");
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
@@ -225,7 +247,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   if (view.camera) {
     glm::mat4 viewProj = projectionMatrix(*view.camera, float(size.x) / float(size.y)) *
                          viewMatrix(view.cameraWorld);
-    LitProgram& p = m.lit;
+    const LitProgram& p = m.litFor(int(lights.size()), shadowLight, q.softShadows ? 9 : 1, shadersOk_);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
@@ -246,15 +268,12 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       col[i] = glm::vec4(linear(l.color) * l.intensity(), std::max(l.range, 0.01f));
     }
     GLsizei n = GLsizei(lights.size());
-    glUniform1i(p.lightCount, n);
     if (n) {
       glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
       glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));
       glUniform4fv(p.lightColor, n, glm::value_ptr(col[0]));
       glUniform1fv(p.lightInner, n, inner);
     }
-    glUniform1i(p.shadowLight, shadowLight);
-    glUniform1i(p.shadowTaps, q.softShadows ? 9 : 1);
     glUniform1f(p.shadowTexel, q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f);
     glUniform1i(p.texture, 0);
     glUniform1i(p.shadowMap, 1);
@@ -323,7 +342,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
       ++stats_.drawCalls;
     }
-    drawParticles(view, scene.clock().time);
+    drawParticles(view, scene.clock().time, p);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

@@ -38,6 +38,8 @@ struct FrameStats {
   double submitMs = 0;  // CPU time of the calling thread spent issuing the frame
 };
 
+struct LitProgram;
+
 class Renderer {
  public:
   explicit Renderer(RendererOptions options);  // needs a current GL 3.3 context
@@ -53,7 +55,7 @@ class Renderer {
   bool shadersOk() const { return shadersOk_; }
 
  private:
-  void drawParticles(const SceneView& view, double time);
+  void drawParticles(const SceneView& view, double time, const LitProgram& program);
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Assets> assets_;

@@ -2,9 +2,10 @@
 
 namespace nh::render {
 
-std::string withHeader(std::string_view body, bool fragment) {
+std::string withHeader(std::string_view body, bool fragment, std::string_view defines) {
   std::string s = "#version 330 core\n";
   if (fragment) s += "precision highp float;\nprecision highp sampler2DShadow;\n";
+  s += defines;
   s += body;
   return s;
 }
@@ -36,8 +37,16 @@ void main() {
 }
 )"};
 
+// Built once per number of lights (LIGHT_COUNT), with SHADOW_LIGHT the index of the light with
+// a shadow map (-1: none) and SHADOW_TAPS 1 or 9, so loops unroll and every array index is
+// constant.
 const ShaderSource kLitFrag{"lit.frag", R"(
 #define MAX_LIGHTS 8
+#ifndef LIGHT_COUNT
+#define LIGHT_COUNT 0
+#define SHADOW_LIGHT -1
+#define SHADOW_TAPS 1
+#endif
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -54,14 +63,11 @@ uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform float uFogDensity;
 uniform float uExposure;
-uniform int uLightCount;
 uniform vec4 uLightPosition[MAX_LIGHTS];  // xyz, w: 0 directional, 1 point, 2 spot
 uniform vec4 uLightDirection[MAX_LIGHTS]; // xyz where the light points, w: cos of the outer cone
 uniform vec4 uLightColor[MAX_LIGHTS];     // rgb times intensity, w: range
 uniform float uLightInner[MAX_LIGHTS];    // cos of the inner cone
-uniform int uShadowLight;                 // index of the light with a shadow map, -1 for none
 uniform sampler2DShadow uShadowMap;
-uniform int uShadowTaps;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
@@ -69,12 +75,15 @@ float shadowAt(vec4 coord) {
   vec3 p = coord.xyz / coord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   p.z -= 0.0015;
-  if (uShadowTaps <= 1) return texture(uShadowMap, p);
+#if SHADOW_TAPS <= 1
+  return texture(uShadowMap, p);
+#else
   float sum = 0.0;
   for (int y = -1; y <= 1; ++y)
     for (int x = -1; x <= 1; ++x)
       sum += texture(uShadowMap, p + vec3(float(x), float(y), 0.0) * uShadowTexel * 1.5);
   return sum / 9.0;
+#endif
 }
 
 vec4 baseColor() {
@@ -91,7 +100,8 @@ vec4 baseColor() {
 void main() {
   vec4 base = baseColor();
   float distanceToEye = length(uCameraPosition - vWorld);
-  float fog = exp(-pow(uFogDensity * distanceToEye, 2.0));
+  float fogDepth = uFogDensity * distanceToEye;
+  float fog = exp(-fogDepth * fogDepth);
   vec3 color;
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -105,8 +115,7 @@ void main() {
   }
   vec3 lit = uAmbient;
   vec3 shine = vec3(0.0);
-  for (int i = 0; i < MAX_LIGHTS; ++i) {
-    if (i >= uLightCount) break;
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
     vec4 lp = uLightPosition[i];
     vec3 toLight;
     float amount = 1.0;
@@ -125,7 +134,7 @@ void main() {
         amount *= cone * cone;
       }
     }
-    if (i == uShadowLight) amount *= shadowAt(vShadow);
+    if (i == SHADOW_LIGHT) amount *= shadowAt(vShadow);
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
     float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);

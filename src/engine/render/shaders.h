@@ -14,7 +14,8 @@ struct ShaderSource {
 extern const ShaderSource kLitVert, kLitFrag, kDepthVert, kDepthFrag, kPostVert, kPostFrag,
     kUiVert, kUiFrag, kFallbackFrag;
 
-// The version line and precision for desktop GL 3.3 core, then the body.
-std::string withHeader(std::string_view body, bool fragment);
+// The version line and precision for desktop GL 3.3 core, `defines` ("#define ..." lines),
+// then the body.
+std::string withHeader(std::string_view body, bool fragment, std::string_view defines = {});
 
 }  // namespace nh::render
