@@ -311,6 +311,12 @@ void PhysicsWorld::physicsStep(float dt) {
   impl_->updateTriggers();
 }
 
+void PhysicsWorld::afterLateFrame(float) {
+  impl_->refreshIfDirty();
+  impl_->followObjects();
+  impl_->syncColliders();
+}
+
 void PhysicsWorld::collectWarnings(std::vector<std::string>& out) const {
   impl_->refreshIfDirty();
   out.insert(out.end(), impl_->warnings.begin(), impl_->warnings.end());

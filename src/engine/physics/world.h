@@ -20,6 +20,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   void componentRemoved(Component& c) override;
   void activeChanged(GameObject& object) override;
   void physicsStep(float dt) override;
+  // Bodies moved by this frame's behaviours follow at once, so no one sees them in a wall.
+  void afterLateFrame(float dt) override;
   void collectWarnings(std::vector<std::string>& out) const override;
 
   // Physics
