@@ -69,19 +69,21 @@ TEST(Validate, TheIndexNamesFilesThatCarryThoseNames) {
 }
 
 // Every prefab the game ships builds on its own (its references to the scene are the
-// instance's to give, so only errors count here).
+// instance's to give, so warnings are expected); validate checks a prefab file that way.
 TEST(Validate, EveryPrefabOfTheGameBuilds) {
   namespace fs = std::filesystem;
-  for (const auto& e : fs::directory_iterator(fs::path(NH_ASSET_DIR) / "prefabs")) {
-    if (e.path().extension() != ".json") continue;
-    const std::string name = e.path().stem().string();
-    const std::string file = writeScene("prefab_" + name + ".json",
-                                        R"({"name": "x", "objects": [{"prefab": ")" + name + R"("}]})");
-    Services services;
-    Problems problems;
-    SceneLoader(gameRegistry(), NH_ASSET_DIR).loadFile(file, services, problems);
-    EXPECT_EQ(problems.errors(), 0) << name << "\n" << problems.errorText();
-  }
+  std::vector<std::string> files;
+  for (const auto& e : fs::recursive_directory_iterator(fs::path(NH_ASSET_DIR) / "prefabs"))
+    if (e.path().extension() == ".json") files.push_back(e.path().string());
+  ASSERT_FALSE(files.empty());
+  std::ostringstream out;
+  EXPECT_EQ(validateFiles(files, out, gameRegistry(), NH_ASSET_DIR), 0) << out.str();
+
+  const std::string bad = std::string(NH_TEST_DIR) + "/prefabs/bad_lamp.json";
+  std::ostringstream badOut;
+  EXPECT_EQ(validateFiles({bad}, badOut, testRegistry()), 1);
+  EXPECT_NE(badOut.str().find(bad + ":1:73: error: Bad Lamp: Light 'intensity'"), std::string::npos)
+      << badOut.str();
 }
 
 // The scene format document names every component and behaviour a scene may use, and its

@@ -111,6 +111,32 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, Services& 
                        doc.errorAt().line > 0 ? "malformed JSON: " + doc.error() : doc.error());
     return nullptr;
   }
+  return build(doc, prefabFolders(file), services, problems, warnUnassigned);
+}
+
+std::unique_ptr<Scene> SceneLoader::loadPrefab(const std::string& file, Services& services,
+                                               Problems& problems, bool warnUnassigned) const {
+  // The prefab's name is its path below the nearest folder called "prefabs".
+  std::error_code ec;
+  const fs::path path = fs::absolute(fs::path(file), ec).lexically_normal();
+  fs::path folder = path.parent_path();
+  while (folder.has_parent_path() && folder.filename() != "prefabs" && folder != folder.root_path())
+    folder = folder.parent_path();
+  if (folder.filename() != "prefabs") folder = path.parent_path();
+  const std::string name = path.lexically_relative(folder).replace_extension().generic_string();
+  std::vector<std::string> folders{folder.string()};
+  for (const std::string& f : prefabFolders(file))
+    if (!fs::equivalent(f, folder, ec)) folders.push_back(f);
+  JsonDoc doc;
+  doc.parse(file + " (an instance of it)",
+            Json({{"name", name}, {"objects", Json::array({Json({{"prefab", name}})})}}).dump());
+  return build(doc, folders, services, problems, warnUnassigned);
+}
+
+std::unique_ptr<Scene> SceneLoader::build(const JsonDoc& doc,
+                                          const std::vector<std::string>& prefabFolders,
+                                          Services& services, Problems& problems,
+                                          bool warnUnassigned) const {
   const Json& root = doc.root();
   if (!root.is_object()) {
     problems.error(doc, root, "",
@@ -132,7 +158,7 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::string& file, Services& 
     name = n->get<std::string>();
   const LayerTable layers = readLayers(doc, problems);
 
-  PrefabLibrary prefabs(prefabFolders(file), problems);
+  PrefabLibrary prefabs(prefabFolders, problems);
   Planner planner(registry_, prefabs, problems);
   std::vector<std::unique_ptr<PlanNode>> roots;
   auto objects = root.find("objects");
@@ -209,6 +235,13 @@ void checkIndex(const std::string& file, Problems& problems) {
   }
 }
 
+bool inPrefabFolder(const std::string& file) {
+  std::error_code ec;
+  for (const auto& part : fs::absolute(fs::path(file), ec).parent_path())
+    if (part == "prefabs") return true;
+  return false;
+}
+
 }  // namespace
 
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
@@ -220,6 +253,8 @@ int validateFiles(const std::vector<std::string>& files, std::ostream& out,
     Problems problems;
     if (fs::path(file).filename() == "index.json")
       checkIndex(file, problems);
+    else if (inPrefabFolder(file))
+      loader.loadPrefab(file, services, problems, true);
     else
       loader.loadFile(file, services, problems, true);
     problems.print(out);

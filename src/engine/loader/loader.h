@@ -33,9 +33,14 @@ class SceneLoader {
   // was no error. With `warnUnassigned`, required references left unassigned are warned.
   std::unique_ptr<Scene> loadFile(const std::string& file, Services& services, Problems& problems,
                                   bool warnUnassigned = false) const;
+  // Builds a scene holding one instance of the prefab in `file`, to check the prefab alone.
+  std::unique_ptr<Scene> loadPrefab(const std::string& file, Services& services,
+                                    Problems& problems, bool warnUnassigned = false) const;
 
  private:
   std::vector<std::string> prefabFolders(const std::string& file) const;
+  std::unique_ptr<Scene> build(const JsonDoc& doc, const std::vector<std::string>& prefabFolders,
+                               Services& services, Problems& problems, bool warnUnassigned) const;
   const Registry& registry_;
   std::string assetDir_;
 };
@@ -48,7 +53,8 @@ Runtime::SceneFactory sceneFactory(const Registry& registry, std::string assetDi
 // `nighthouse validate FILE...`: loads each file, prints every error and warning, one a line,
 // and a summary per file. Returns 1 when any file has an error, else 0. Prefabs are looked up
 // in the prefabs folder beside the file's folder, then in `assetDir`/prefabs. A file named
-// index.json is checked as the scene index: each entry's file exists and carries that name.
+// index.json is checked as the scene index: each entry's file exists and carries that name; a
+// file under a folder called prefabs is checked as a prefab, by building one instance of it.
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
                   const Registry& registry = gameRegistry(), const std::string& assetDir = "");
 
