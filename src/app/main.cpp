@@ -77,7 +77,8 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   o.intensity = c.intensity;
   // A run uses a store in memory unless told where one lives, so scenarios repeat exactly
   // and never touch the player's own saved data.
-  if (!c.store.empty() || std::getenv("NIGHTHOUSE_DATA"))
+  const char* data = std::getenv("NIGHTHOUSE_DATA");
+  if (!c.store.empty() || (data && *data))
     o.storeFolder = nh::storeFolder(c.store).string();
 
   std::string why;
