@@ -2,9 +2,9 @@
 // The `sim` trace: one JSON object a line for every discrete change of the game,
 //   {"t":1.5,"st":1.5,"f":90,"ev":"active","obj":"Room/glass","value":true}
 // `t` is unscaled seconds since the run began (frame x delta), `st` the scaled game time of
-// that frame, `f` the frame number. Every line of a frame carries that frame's `st`, also
-// those of script actions applied before the frame's time advanced, so lines are written
-// when their frame ends.
+// that frame, `f` the frame number. Every line of a frame carries that frame's final `st`
+// (a script action may change the time scale at the start of a frame, and the frame's time
+// with it), so lines are written when their frame ends.
 #include <functional>
 #include <string>
 #include <vector>
