@@ -166,6 +166,19 @@ std::string describeRegistry(const Registry& registry) {
       out += fmt::format("\n#### `{}`\n\n", name);
       out += d.rows.empty() ? "No settings.\n"
                             : "| setting | value | default |\n|---|---|---|\n" + d.rows;
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        // What buttons and toggles can bind to.
+        struct Lister final : Operations {
+          std::string list;
+          void add(const char* op, const char* parameter,
+                   std::function<void(const OperationArg&)>) override {
+            list += fmt::format("{}`{}`{}", list.empty() ? "" : ", ", op,
+                                *parameter ? fmt::format(" ({})", parameter) : "");
+          }
+        } ops;
+        b->operations(ops);
+        if (!ops.list.empty()) out += "\nOperations: " + ops.list + ".\n";
+      }
     }
   }
   return out;
