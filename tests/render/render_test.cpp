@@ -185,6 +185,7 @@ TEST(Renderer, ShowsTheActiveCameraWithTheHighestDepth) {
     return Pixels{size, readPixels(size)}.at(size.x / 2, size.y / 2);
   };
   glm::vec3 c = centre();
+  EXPECT_EQ(r.stats().drawCalls, 1);  // the card out of sight is not drawn
   EXPECT_GT(c.b, 100);
   EXPECT_LT(c.r, 30);
   cut.setActive(false);

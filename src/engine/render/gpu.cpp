@@ -1,6 +1,9 @@
 #include "engine/render/gpu.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace nh::render {
 
@@ -35,6 +38,7 @@ GpuMesh upload(const MeshData& data) {
                         reinterpret_cast<void*>(offsetof(Vertex, uv)));
   glBindVertexArray(0);
   m.count = GLsizei(data.indices.size());
+  for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position));
   m.baseColor = data.baseColor;
   if (!data.image.empty())
     m.texture = uploadTexture(Image{data.imageWidth, data.imageHeight, data.image});

@@ -15,6 +15,7 @@ struct GpuMesh {
   GLsizei count = 0;
   GLuint texture = 0;  // the model's own base colour image, 0 for none
   glm::vec4 baseColor{1};
+  float radius = 0;  // of a sphere about the mesh's origin that holds it
   void release();
 };
 

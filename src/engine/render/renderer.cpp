@@ -24,6 +24,33 @@ namespace {
 constexpr int kMaxLights = 8;
 constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
 
+// The six planes of a view-projection's frustum (normals inward), for culling.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    glm::mat4 t = glm::transpose(m);
+    planes[0] = t[3] + t[0];
+    planes[1] = t[3] - t[0];
+    planes[2] = t[3] + t[1];
+    planes[3] = t[3] - t[1];
+    planes[4] = t[3] + t[2];
+    planes[5] = t[3] - t[2];
+    for (auto& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool sees(glm::vec3 centre, float radius) const {
+    for (const auto& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// A sphere in the world that holds what `d` draws.
+float worldRadius(const glm::mat4& model, float meshRadius) {
+  float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                          glm::length(glm::vec3(model[2]))});
+  return meshRadius * scale;
+}
+
 glm::vec3 linear(const glm::vec4& srgb) {
   return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
 }
@@ -221,11 +248,13 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(m.depthProgram);
     glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    Frustum beam(lightViewProj);
     for (const DrawItem& d : view.draws) {
       if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
       // The torch's own housing sits at the light: it must not shadow the whole beam.
       if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
       const GpuMesh& mesh = meshOf(d);
+      if (!beam.sees(glm::vec3(d.model[3]), worldRadius(d.model, mesh.radius))) continue;
       glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
@@ -286,7 +315,9 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     struct Job { const DrawItem* item; float distance; bool glow; bool blended; };
     std::vector<Job> jobs;
     jobs.reserve(view.draws.size());
+    Frustum sight(viewProj);
     for (const DrawItem& d : view.draws) {
+      if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d).radius))) continue;
       bool glow = d.renderer->material.colors.count("_TintColor") > 0;
       bool blended = !glow && d.renderer->material.color.a < 0.999f;
       jobs.push_back({&d, glm::length(glm::vec3(d.model[3]) - eye), glow, blended});
