@@ -5,6 +5,7 @@
 #include <glm/gtc/epsilon.hpp>
 
 #include "catch_scene.h"
+#include "events_corridor.h"
 
 namespace nh::game {
 namespace {
@@ -195,6 +196,52 @@ TEST(Catch, AMissingPieceEndsTheStepThatNeedsIt) {
     r.runUntil(1, true);
     EXPECT_FALSE(r.scream->activeSelf());
     EXPECT_TRUE(r.patrol->enabled());
+  }
+}
+
+}  // namespace
+}  // namespace nh::game
+
+namespace nh::game {
+namespace {
+
+// The catch sphere on the real physics world: only colliders on the mask's layers count, and
+// trigger volumes do not.
+TEST(Catch, TheSphereMeetsOnlyThePlayersLayerOnTheRealWorld) {
+  struct Case {
+    const char* what;
+    glm::vec3 player;  // the player's feet; its capsule rises 1.8 from there
+    bool contact;
+  };
+  const Case cases[] = {
+      {"the capsule 0.5 from the sphere's edge", {0, 0, 1.8f}, false},
+      {"the capsule's side inside the radius", {0, 0, 1.1f}, true},
+      {"the capsule standing on the enemy", {0, 0, 0}, true},
+      {"above the sphere", {0, 2.2f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::Corridor world;  // the player's capsule is on layer 8, radius 0.3
+    GameObject& wall = world.object("Wall");
+    wall.setLayer(9);
+    wall.addComponent<BoxCollider>().size = {4, 4, 0.2f};  // through the sphere, another layer
+    GameObject& volume = world.volume("Volume", "Untagged", 0);
+    volume.setLayer(8);  // a trigger on the player's layer does not count
+    GameObject& enemy = world.object("Enemy");
+    enemy.addComponent<Animator>();
+    auto& catcher = enemy.addComponent<chase2>();
+    catcher.player = &world.player;
+    catcher.enemy1 = &world.object("Figure");
+    catcher.cam = &world.object("Camera");
+    catcher.image = &world.object("Image", false);
+    catcher.panel = &world.object("Panel", false);
+    catcher.scream = &world.object("Scream", false);
+    catcher.aradius = 1.0f;
+    catcher.mask = 1 << 8;
+    world.player.transform().setPosition(c.player + glm::vec3(0, 0.9f, 0));
+    world.game.steps(2);
+    EXPECT_EQ(catcher.attckrange, c.contact);
+    EXPECT_EQ(catcher.scream->activeSelf(), c.contact);
   }
 }
 
