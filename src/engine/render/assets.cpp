@@ -22,7 +22,8 @@ void Assets::warnOnce(const std::string& key, const std::string& message) {
   if (warn_) warn_(message);
 }
 
-const GpuMesh& Assets::mesh(const std::string& name, const std::string& object) {
+const GpuMesh& Assets::mesh(const std::string& name, Asker asker) {
+  auto object = [&] { return asker ? asker->path() : std::string("?"); };
   if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
   MeshData data;
   if (isPrimitive(name)) {
@@ -31,7 +32,7 @@ const GpuMesh& Assets::mesh(const std::string& name, const std::string& object) 
     try {
       data = loadGltf(path(name));
     } catch (const std::exception& e) {
-      warnOnce("mesh:" + name, fmt::format("{} (wanted by '{}'); a box stands in for it", e.what(), object));
+      warnOnce("mesh:" + name, fmt::format("{} (wanted by '{}'); a box stands in for it", e.what(), object()));
       data = primitiveMesh("box");
       // The stand-in wears the placeholder image so it cannot pass for the real thing.
       Image p = placeholderImage();
@@ -43,7 +44,8 @@ const GpuMesh& Assets::mesh(const std::string& name, const std::string& object) 
   return meshes_.emplace(name, upload(data)).first->second;
 }
 
-GLuint Assets::texture(const std::string& name, const std::string& object) {
+GLuint Assets::texture(const std::string& name, Asker asker) {
+  auto object = [&] { return asker ? asker->path() : std::string("?"); };
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   Image image;
   if (name.empty()) {
@@ -53,13 +55,13 @@ GLuint Assets::texture(const std::string& name, const std::string& object) {
     if (image.rgba.empty())
       warnOnce("texture:" + name,
                fmt::format("texture '{}' of '{}' is not a built-in texture (known: {}); showing a "
-                           "placeholder", name, object, fmt::join(builtinTextureNames(), ", ")));
+                           "placeholder", name, object(), fmt::join(builtinTextureNames(), ", ")));
   } else {
     std::string error;
     image = readImageFile(path(name), error);
     if (image.rgba.empty())
       warnOnce("texture:" + name, fmt::format("texture '{}' of '{}': {}; showing a placeholder",
-                                              path(name), object, error));
+                                              path(name), object(), error));
   }
   if (image.rgba.empty()) image = placeholderImage();
   return textures_.emplace(name, uploadTexture(image)).first->second;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/gpu.h"
+#include "platform/object.h"
 
 namespace nh::render {
 
@@ -19,10 +20,12 @@ class Assets {
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;
 
-  // A primitive by name, or a model file under the asset folder. `object` names the asker.
-  const GpuMesh& mesh(const std::string& name, const std::string& object);
+  // Who asks, named in a message only when something is wrong.
+  using Asker = const GameObject*;
+  // A primitive by name, or a model file under the asset folder.
+  const GpuMesh& mesh(const std::string& name, Asker object);
   // "" -> plain white; "builtin:NAME" -> painted here; else a file under the asset folder.
-  GLuint texture(const std::string& name, const std::string& object);
+  GLuint texture(const std::string& name, Asker object);
   // Full path of a file named by a scene.
   std::string path(const std::string& name) const;
   // The warnings given so far, for tests.

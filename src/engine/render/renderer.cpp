@@ -164,14 +164,14 @@ Renderer::~Renderer() {
 // Dust and the like: small glowing specks, each fading in and out over its life.
 void Renderer::drawParticles(const SceneView& view, double time, const LitProgram& p) {
   if (view.particles.empty()) return;
-  const GpuMesh& speck = assets_->mesh("sphere", "");
+  const GpuMesh& speck = assets_->mesh("sphere", nullptr);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glBlendFunc(GL_ONE, GL_ONE);
   glDisable(GL_CULL_FACE);
   glUniform1i(p.unlit, 1);
   glUniform1i(p.boxMapping, 0);
-  glBindTexture(GL_TEXTURE_2D, assets_->texture("", ""));
+  glBindTexture(GL_TEXTURE_2D, assets_->texture("", nullptr));
   glBindVertexArray(speck.vao);
   for (const ParticleItem& item : view.particles) {
     const ParticleSystem& ps = *item.system;
@@ -227,7 +227,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       if (lights[i].light->type == "spot") { shadowLight = int(i); break; }
   }
   auto meshOf = [&](const DrawItem& d) -> const GpuMesh& {
-    return assets_->mesh(d.renderer->mesh, d.renderer->gameObject().path());
+    return assets_->mesh(d.renderer->mesh, &d.renderer->gameObject());
   };
   if (shadowLight >= 0) {
     const LightItem& l = lights[shadowLight];
@@ -351,7 +351,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       if (closed && !job.glow) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
       GLuint texture = !r.material.texture.empty() || !mesh.texture
-                           ? assets_->texture(r.material.texture, r.gameObject().path())
+                           ? assets_->texture(r.material.texture, &r.gameObject())
                            : mesh.texture;
       glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
       if (job.glow) {

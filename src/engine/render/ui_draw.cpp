@@ -95,7 +95,7 @@ UiRenderer::~UiRenderer() {
   glDeleteProgram(program_);
 }
 
-GLuint UiRenderer::texture(const std::string& name, const std::string& object) {
+GLuint UiRenderer::texture(const std::string& name, const GameObject& object) {
   if (name.empty()) return white_;
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   Image image;
@@ -107,7 +107,7 @@ GLuint UiRenderer::texture(const std::string& name, const std::string& object) {
     image = readImageFile(assetDir_ + "/" + name, error);
   }
   if (image.rgba.empty()) {
-    if (warn_) warn_(fmt::format("image '{}' of '{}': {}; showing a placeholder", name, object, error));
+    if (warn_) warn_(fmt::format("image '{}' of '{}': {}; showing a placeholder", name, object.path(), error));
     image = placeholderImage();
   }
   return textures_[name] = uploadTexture(image, false);
@@ -180,7 +180,7 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
     if (auto* img = dynamic_cast<const nh::Image*>(e)) {
       glm::vec4 col = img->color;
       if (pressed) col = glm::vec4(glm::vec3(col) * 0.6f, col.a);  // pressed: darker
-      quad(r.min, r.max, col, texture(img->texture, o.path()), false);
+      quad(r.min, r.max, col, texture(img->texture, o), false);
     } else if (auto* t = dynamic_cast<const Toggle*>(e)) {
       float side = std::min(r.size().y, 40 * scale);
       glm::vec2 a{r.min.x, (r.min.y + r.max.y - side) / 2}, b = a + glm::vec2(side);

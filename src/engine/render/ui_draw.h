@@ -38,7 +38,7 @@ class UiRenderer {
             glm::vec2 uvA = {0, 0}, glm::vec2 uvB = {1, 1});
   void text(const std::string& s, glm::vec2 centre, float pixelHeight, glm::vec4 color);
   void flush();
-  GLuint texture(const std::string& name, const std::string& object);
+  GLuint texture(const std::string& name, const GameObject& object);
   void drawObject(const GameObject& o, glm::vec2 screen);
 
   std::string assetDir_;
