@@ -66,6 +66,27 @@ TEST(Bodies, SlideAlongAWallAndPassTheDoorway) {
   EXPECT_NEAR(at.y, 0.9f, 0.05f);
 }
 
+TEST(Bodies, LowStepsAreClimbedAndHighOnesStop) {
+  struct Case { float rise; bool climbs; };
+  for (const Case c : {Case{0.1f, true}, Case{0.25f, true}, Case{0.45f, false}}) {
+    Room r;
+    r.house();
+    r.box("Step", {-3, c.rise / 2, 0}, {2, c.rise, 4});  // its face at x = -4
+    GameObject& p = r.player({-6, 0, 0});
+    r.seconds(0.5f);
+    walk(r, p, {2, 0, 0}, 1.5f);
+    r.seconds(0.5f);
+    const glm::vec3 at = p.transform().position();
+    if (c.climbs) {
+      EXPECT_GT(at.x, -3.5f) << "rise " << c.rise;
+      EXPECT_NEAR(at.y, 0.9f + c.rise, 0.05f) << "rise " << c.rise;
+    } else {
+      EXPECT_LT(at.x, -4.29f) << "rise " << c.rise;
+      EXPECT_NEAR(at.y, 0.9f, 0.05f) << "rise " << c.rise;
+    }
+  }
+}
+
 TEST(Bodies, JumpVelocityIsReadBackAndGravityPullsItDown) {
   Room r;
   r.house();

@@ -37,37 +37,79 @@ class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback
 
 }  // namespace
 
+namespace {
+
+constexpr float kSkin = 0.005f;       // kept between the body and what it slides along
+constexpr float kStepHeight = 0.3f;   // ledges up to this high are stepped onto
+constexpr float kWalkable = 0.7f;     // a surface whose normal is this upright is floor
+
+struct Sweep {
+  float fraction = 1;  // of the move, before the first obstacle
+  glm::vec3 normal{0.0f};
+};
+
+Sweep sweep(btCollisionWorld& world, BodyEntry& b, const glm::vec3& from, const glm::vec3& delta,
+            const btQuaternion& rot) {
+  Sweep out;
+  if (glm::dot(delta, delta) < 1e-12f) return out;
+  for (ColliderEntry* part : b.parts) {
+    auto* convex = dynamic_cast<btConvexShape*>(part->shape.get());
+    if (!convex) continue;
+    const btTransform start = btTransform(rot, bt(from)) * part->offset;
+    const btTransform end = btTransform(rot, bt(from + delta)) * part->offset;
+    SweepCallback cb(b.body.get(), start.getOrigin(), end.getOrigin());
+    world.convexSweepTest(convex, start, end, cb, 0.0f);
+    if (cb.hasHit() && cb.m_closestHitFraction < out.fraction) {
+      out.fraction = cb.m_closestHitFraction;
+      out.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    }
+  }
+  return out;
+}
+
+// How far along `delta` the body gets before an obstacle, less the skin.
+glm::vec3 reach(const glm::vec3& from, const glm::vec3& delta, const Sweep& s) {
+  const float length = glm::length(delta);
+  if (s.fraction >= 1 || length < 1e-9f) return from + delta;
+  return from + delta * (std::max(0.0f, s.fraction * length - kSkin) / length);
+}
+
+}  // namespace
+
 glm::vec3 PhysicsWorld::Impl::slide(BodyEntry& b, glm::vec3 from, glm::vec3 delta,
                                     const glm::quat& rotation) {
-  constexpr float kSkin = 0.005f;  // kept between the body and what it slides along
   const btQuaternion rot = bt(rotation);
+  bool stepped = false;
   for (int pass = 0; pass < 4; ++pass) {
-    const float length = glm::length(delta);
-    if (length < 1e-6f) break;
-    float nearest = 1.0f;
-    btVector3 normal(0, 0, 0);
-    for (ColliderEntry* part : b.parts) {
-      auto* convex = dynamic_cast<btConvexShape*>(part->shape.get());
-      if (!convex) continue;
-      const btTransform start = btTransform(rot, bt(from)) * part->offset;
-      const btTransform end = btTransform(rot, bt(from + delta)) * part->offset;
-      SweepCallback cb(b.body.get(), start.getOrigin(), end.getOrigin());
-      world.convexSweepTest(convex, start, end, cb, 0.0f);
-      if (cb.hasHit() && cb.m_closestHitFraction < nearest) {
-        nearest = cb.m_closestHitFraction;
-        normal = cb.m_hitNormalWorld;
-      }
-    }
-    if (nearest >= 1.0f) {
+    if (glm::length(delta) < 1e-6f) break;
+    const Sweep s = sweep(world, b, from, delta, rot);
+    if (s.fraction >= 1.0f) {
       from += delta;
       break;
     }
-    const float travel = std::max(0.0f, nearest * length - kSkin);
-    from += delta * (travel / length);
+    const glm::vec3 rest = delta * (1.0f - s.fraction);
+    from = reach(from, delta, s);
+    // A low ledge across the way (a step, a sill): up, over, and down onto it.
+    const glm::vec3 across(rest.x, 0, rest.z);
+    if (!stepped && std::abs(s.normal.y) < kWalkable && glm::length(across) > 1e-5f) {
+      const glm::vec3 up(0, kStepHeight, 0);
+      const glm::vec3 raised = reach(from, up, sweep(world, b, from, up, rot));
+      // Room to go on at the raised height, a body's width ahead: the ledge is low enough.
+      const glm::vec3 ahead = glm::normalize(across) * std::max(glm::length(across), kStepHeight);
+      const Sweep clear = sweep(world, b, raised, ahead, rot);
+      const Sweep over = sweep(world, b, raised, across, rot);
+      const glm::vec3 beyond = reach(raised, across, over);
+      const Sweep down = sweep(world, b, beyond, -up - glm::vec3(0, kSkin, 0), rot);
+      const float progress = glm::length(glm::vec2(beyond.x - from.x, beyond.z - from.z));
+      // Landing on the ledge's edge is enough: the next steps settle the body on its top.
+      if (clear.fraction >= 1 && down.fraction < 1 && down.normal.y > 0.1f && progress > 1e-3f) {
+        from = reach(beyond, -up - glm::vec3(0, kSkin, 0), down);
+        stepped = true;
+        break;
+      }
+    }
     // What is left of the move, along the surface that stopped it.
-    const glm::vec3 n = glm::normalize(toGlm(normal));
-    const glm::vec3 rest = delta * (1.0f - nearest);
-    delta = rest - n * glm::dot(rest, n);
+    delta = rest - s.normal * glm::dot(rest, s.normal);
   }
   return from;
 }
