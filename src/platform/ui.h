@@ -80,7 +80,7 @@ ScreenRect screenRect(const GameObject& object, glm::vec2 screen);
 // The canvas an element belongs to (itself or the nearest parent with one), or null.
 Canvas* canvasOf(const GameObject& object);
 // Whether a player can see and touch the element: its object is active, it is enabled and
-// its canvas is enabled and active.
+// its canvas, if it has one, is enabled and active.
 bool reachable(const Component& element);
 
 class Image final : public Component {

@@ -151,7 +151,8 @@ TEST(Runner, TapsReachTheirBindingsOnlyWhereAPlayerCouldTap) {
     {"t": 0.4, "do": "tap", "path": "Canvas/Nowhere"},
     {"t": 0.5, "do": "tap", "path": "Logic"},
     {"t": 0.6, "do": "toggle", "path": "Canvas/Sound", "value": true},
-    {"t": 0.7, "do": "dump", "path": "Logic"}
+    {"t": 0.7, "do": "dump", "path": "Logic"},
+    {"t": 0.7, "do": "dump", "path": "Canvas"}
   ])");
   EXPECT_TRUE(t.first("click", "Canvas/Play", nullptr, nullptr));
   EXPECT_EQ(logs(t), std::vector<std::string>{"bump"});
@@ -173,6 +174,10 @@ TEST(Runner, TapsReachTheirBindingsOnlyWhereAPlayerCouldTap) {
   EXPECT_EQ(dump["components"][0]["type"], "Probe");
   EXPECT_EQ(dump["active"], true);
   EXPECT_EQ(dump["position"], nlohmann::json::parse("[0,0,0]"));
+  EXPECT_TRUE(dump["children"].empty());
+  const auto canvas = t.all("dump", "Canvas").at(0);
+  EXPECT_EQ(canvas["children"].size(), 8u);
+  EXPECT_EQ(canvas["children"][1], "Hidden");  // inactive children are listed too
 }
 
 TEST(Runner, CallsReachDisabledBehavioursButNotInactiveObjectsAndCheckTheirArgument) {

@@ -79,6 +79,9 @@ std::string dumpObject(const GameObject& object) {
       .member("position", t.position())
       .member("rotation", t.eulerAngles())
       .member("scale", t.localScale());
+  out.key("children").open('[');
+  for (const GameObject* child : object.children()) out.value(std::string_view(child->name()));
+  out.close();
   out.key("components").open('[');
   for (const auto& c : object.components()) {
     out.open().member("type", c->typeName()).member("enabled", c->enabled());
