@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "platform/input.h"
 #include "platform/scene.h"
@@ -89,13 +88,9 @@ bool parseArgument(std::string_view parameter, std::string_view text, OperationA
   }
   if (parameter == "int") return whole(int{});
   if (parameter == "float") {
-    // from_chars for floats is missing from some standard libraries; strtof with a full-match check
-    std::string copy(text);
-    char* end = nullptr;
-    const float v = std::strtof(copy.c_str(), &end);
-    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(v)) return false;
-    out = v;
-    return true;
+    // from_chars reads "0.5" the same whatever the locale says about decimal commas.
+    if (!whole(float{})) return false;
+    return std::isfinite(std::get<float>(out));
   }
   return false;
 }
