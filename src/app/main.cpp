@@ -1,5 +1,6 @@
 // nighthouse: the game (`play`, or no command), the headless runner (`sim`) and the scene
 // checker (`validate`).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,6 +67,8 @@ struct SimCommand {
   bool intensity = false;
 };
 
+volatile std::sig_atomic_t interrupted = 0;
+
 int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   nh::SimOptions o;
   o.scene = c.scene;
@@ -95,9 +98,13 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
     if (!file) return usageError(fmt::format("--trace {}: cannot write there", c.trace));
   }
   std::ostream& out = c.trace.empty() ? std::cout : file;
-  const nh::SimResult r = nh::runSim(gameFactory(), o, script, [&](const std::string& line) {
-    out << line << '\n';
-  });
+  // Ctrl-C ends the run after the frame, so the trace and the store are written whole.
+  nh::SimHooks hooks;
+  hooks.interrupted = [] { return interrupted != 0; };
+  std::signal(SIGINT, [](int) { interrupted = 1; });
+  std::signal(SIGTERM, [](int) { interrupted = 1; });
+  const nh::SimResult r = nh::runSim(
+      gameFactory(), o, script, [&](const std::string& line) { out << line << '\n'; }, hooks);
   out.flush();
   if (!r.loadError.empty()) {
     std::fprintf(stderr, "%s\n", r.loadError.c_str());

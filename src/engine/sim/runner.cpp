@@ -237,7 +237,7 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
     input.endFrame();
     result.frames = frame + 1;
     result.quit = runtime.quitRequested();
-    result.stopped = player.stopped();
+    result.stopped = player.stopped() || (hooks.interrupted && hooks.interrupted());
     if (result.quit) store->flush();  // values set without a save are written when the game quits
     trace.endFrame();
     if (result.quit || result.stopped) break;

@@ -37,6 +37,8 @@ struct SimHooks {
   std::function<bool(Scene&, const nlohmann::json& answer, std::string& why)> adsAnswer;
   // Called once the runtime's services are set up, before the first scene loads.
   std::function<void(Runtime&)> prepare;
+  // Asked after every frame; true ends the run there as a "stop" would (Ctrl-C in a terminal).
+  std::function<bool()> interrupted;
 };
 
 struct SimResult {
