@@ -8,6 +8,7 @@
 
 #include "engine/sim/runner.h"
 #include "engine/store/persistent_store.h"
+#include "platform/components.h"
 #include "platform/input.h"
 #include "platform/scene.h"
 #include "platform/store.h"
@@ -279,6 +280,34 @@ TEST(Runner, LengthOfARun) {
   Script late = parseScript(R"([{"t": 25, "do": "stop"}])", "s");
   EXPECT_EQ(defaultSeconds(late), 25);
   EXPECT_EQ(defaultSeconds(Script{}), 10);
+}
+
+// Dims its light a little every frame.
+class Dimmer final : public Behaviour {
+  NH_BEHAVIOUR(Dimmer)
+ public:
+  void onFrame() override {
+    Light& l = gameObject().require<Light>();
+    l.setIntensity(l.intensity() * 0.5f);
+  }
+};
+
+TEST(Runner, LightIntensityIsTracedOnlyWhenAsked) {
+  auto lamp = [](const std::string& name, Services& services) {
+    auto s = std::make_unique<Scene>(name, services);
+    GameObject& o = s->createObject("Lamp");
+    o.addComponent<Light>();
+    o.addComponent<Dimmer>();
+    return s;
+  };
+  SimOptions o;
+  o.scene = "Lamp";
+  o.frames = 3;
+  EXPECT_EQ(simulate(lamp, o).size(), 1u);  // the scene line only
+  o.intensity = true;
+  const auto lines = simulate(lamp, o);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[3], R"({"t":0.033333,"st":0.033333,"f":2,"ev":"intensity","obj":"Lamp","value":0.125})");
 }
 
 TEST(Runner, AnAdsAnswerGoesToTheAdServiceOrIsRefused) {
