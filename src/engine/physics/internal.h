@@ -97,6 +97,9 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   void simulate(float dt);
   void writeBack();
   glm::vec3 slide(BodyEntry& b, glm::vec3 from, glm::vec3 delta, const glm::quat& rotation);
+  bool ledgeAhead(BodyEntry& b, const glm::vec3& at, const glm::vec3& dir, const btQuaternion& rot);
+  // Whether a solid surface lies within `depth` straight below `top` (queries.cpp).
+  bool solidBelow(const glm::vec3& top, float depth);
   void updateTriggers();
 
   // Queries (queries.cpp).

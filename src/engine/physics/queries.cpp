@@ -189,6 +189,13 @@ std::vector<Collider*> overlap(PhysicsWorld::Impl& w, const glm::vec3& center, f
 
 }  // namespace
 
+bool PhysicsWorld::Impl::solidBelow(const glm::vec3& top, float depth) {
+  const btVector3 from = bt(top), to = bt(top - glm::vec3(0, depth, 0));
+  RayCallback cb(*this, from, to, kAllLayers, false);
+  world.rayTest(from, to, cb);
+  return cb.entry != nullptr;
+}
+
 bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            std::uint32_t layerMask, RaycastHit& hit, bool hitTriggers) {
   const float length = glm::length(direction);

@@ -76,6 +76,17 @@ glm::vec3 reach(const glm::vec3& from, const glm::vec3& delta, const Sweep& s) {
 
 }  // namespace
 
+// Whether a top surface lies just ahead of the body, no higher than a step: a ray down from
+// step height a little in front of it. A wall in front has no top there, so it costs one ray.
+bool PhysicsWorld::Impl::ledgeAhead(BodyEntry& b, const glm::vec3& at, const glm::vec3& dir,
+                                    const btQuaternion& rot) {
+  btVector3 lo, hi;
+  b.compound->getAabb(btTransform(rot, bt(at)), lo, hi);
+  const float halfWidth = 0.5f * std::max(hi.x() - lo.x(), hi.z() - lo.z());
+  const glm::vec3 top = glm::vec3(at.x, lo.y() + kStepHeight + 0.01f, at.z) + dir * (halfWidth + 0.05f);
+  return solidBelow(top, kStepHeight);
+}
+
 glm::vec3 PhysicsWorld::Impl::slide(BodyEntry& b, glm::vec3 from, glm::vec3 delta,
                                     const glm::quat& rotation) {
   const btQuaternion rot = bt(rotation);
@@ -91,21 +102,23 @@ glm::vec3 PhysicsWorld::Impl::slide(BodyEntry& b, glm::vec3 from, glm::vec3 delt
     from = reach(from, delta, s);
     // A low ledge across the way (a step, a sill): up, over, and down onto it.
     const glm::vec3 across(rest.x, 0, rest.z);
-    if (!stepped && std::abs(s.normal.y) < kWalkable && glm::length(across) > 1e-5f) {
+    if (!stepped && std::abs(s.normal.y) < kWalkable && glm::length(across) > 1e-5f &&
+        ledgeAhead(b, from, glm::normalize(across), rot)) {
       const glm::vec3 up(0, kStepHeight, 0);
       const glm::vec3 raised = reach(from, up, sweep(world, b, from, up, rot));
       // Room to go on at the raised height, a body's width ahead: the ledge is low enough.
       const glm::vec3 ahead = glm::normalize(across) * std::max(glm::length(across), kStepHeight);
-      const Sweep clear = sweep(world, b, raised, ahead, rot);
-      const Sweep over = sweep(world, b, raised, across, rot);
-      const glm::vec3 beyond = reach(raised, across, over);
-      const Sweep down = sweep(world, b, beyond, -up - glm::vec3(0, kSkin, 0), rot);
-      const float progress = glm::length(glm::vec2(beyond.x - from.x, beyond.z - from.z));
-      // Landing on the ledge's edge is enough: the next steps settle the body on its top.
-      if (clear.fraction >= 1 && down.fraction < 1 && down.normal.y > 0.1f && progress > 1e-3f) {
-        from = reach(beyond, -up - glm::vec3(0, kSkin, 0), down);
-        stepped = true;
-        break;
+      if (sweep(world, b, raised, ahead, rot).fraction >= 1) {  // walls end the attempt here
+        const Sweep over = sweep(world, b, raised, across, rot);
+        const glm::vec3 beyond = reach(raised, across, over);
+        const Sweep down = sweep(world, b, beyond, -up - glm::vec3(0, kSkin, 0), rot);
+        const float progress = glm::length(glm::vec2(beyond.x - from.x, beyond.z - from.z));
+        // Landing on the ledge's edge is enough: the next steps settle the body on its top.
+        if (down.fraction < 1 && down.normal.y > 0.1f && progress > 1e-3f) {
+          from = reach(beyond, -up - glm::vec3(0, kSkin, 0), down);
+          stepped = true;
+          break;
+        }
       }
     }
     // What is left of the move, along the surface that stopped it.
