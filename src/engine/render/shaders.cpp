@@ -184,7 +184,12 @@ in vec2 vUv;
 uniform sampler2D uScene;
 uniform float uGrainSeed;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233)) + uGrainSeed) * 43758.5453); }
+float hash(vec2 p) {
+  uvec2 q = uvec2(p);
+  uint h = q.x * 1973u + q.y * 9277u + uint(uGrainSeed) * 26699u;
+  h = (h ^ (h >> 13u)) * 1274126177u;
+  return float((h >> 16u) & 255u) / 255.0;
+}
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
   vec2 q = vUv - 0.5;
