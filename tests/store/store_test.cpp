@@ -133,6 +133,7 @@ TEST_F(StoreTest, TheFolderComesFromTheOptionThenTheEnvironment) {
 // the next start reads it without complaint.
 TEST_F(StoreTest, KillingAWriterNeverLeavesATornFile) {
   std::mt19937 random(12345);
+  int seen = 0;  // the file never goes back to a version older than one already read
   for (int round = 0; round < 25; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -155,6 +156,8 @@ TEST_F(StoreTest, KillingAWriterNeverLeavesATornFile) {
     ASSERT_TRUE(warnings_.empty()) << "round " << round << ": " << warnings_[0];
     if (!s->hasKey("n")) continue;  // killed before its first save
     const int n = s->getInt("n");
+    EXPECT_GE(n, seen) << "round " << round;
+    seen = n;
     EXPECT_EQ(s->getString("pad"), std::string(2000 + n % 3000, static_cast<char>('a' + n % 26)));
   }
   // Temporary files of the dead writers are cleared away at the next start.
