@@ -16,7 +16,7 @@ struct QualityPreset {
 inline const QualityPreset& qualityPreset(int level) {
   static const QualityPreset presets[4] = {
       {"low", 0.5f, 1, 0, false, 4},
-      {"medium", 1.0f, 1, 512, false, 8},
+      {"medium", 0.75f, 1, 512, false, 8},
       {"high", 1.0f, 2, 1024, true, 8},
       {"ultra", 1.0f, 4, 2048, true, 8},
   };
