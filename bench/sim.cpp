@@ -4,8 +4,8 @@
 // keeps a timed sequence going, so a frame does real work but changes nothing the trace
 // watches. BM_FrameBare runs it as the game does, on the runtime with the virtual input
 // latched every frame, without a trace; BM_FrameSim runs it through the `sim` runner with its
-// JSON trace sink, a script with actions still to come, and the store. BM_FrameSimTextEveryFrame is the same with
-// one text label changing every frame, for the cost of a written line.
+// JSON trace sink, a script with actions still to come, and the store. BM_FrameSimTextEveryFrame is
+// the same with one text label changing every frame, for the cost of a written line.
 #include <benchmark/benchmark.h>
 
 #include <fmt/format.h>
@@ -92,8 +92,12 @@ void runThroughSim(benchmark::State& state, bool talk) {
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-void BM_FrameSim(benchmark::State& state) { runThroughSim(state, false); }
-void BM_FrameSimTextEveryFrame(benchmark::State& state) { runThroughSim(state, true); }
+void BM_FrameSim(benchmark::State& state) {
+  runThroughSim(state, false);
+}
+void BM_FrameSimTextEveryFrame(benchmark::State& state) {
+  runThroughSim(state, true);
+}
 
 // One traced change on its own: an "active" line for an object two levels deep, written at
 // the end of its frame.

@@ -7,8 +7,8 @@
 #include <iostream>
 #include <memory>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 #include "app/play.h"
 #include "engine/loader/game_scenes.h"
@@ -26,7 +26,9 @@ std::string assetDir() {
 }
 
 // Scene names from the index (assets/scenes/index.json), or scene files by path.
-nh::Runtime::SceneFactory gameFactory() { return nh::gameSceneFactory(assetDir()); }
+nh::Runtime::SceneFactory gameFactory() {
+  return nh::gameSceneFactory(assetDir());
+}
 
 // A scene argument the game cannot even find is a usage error; one it finds but cannot
 // build is reported by the load itself.
@@ -81,8 +83,7 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   // A run uses a store in memory unless told where one lives, so scenarios repeat exactly
   // and never touch the player's own saved data.
   const char* data = std::getenv("NIGHTHOUSE_DATA");
-  if (!c.store.empty() || (data && *data))
-    o.storeFolder = nh::storeFolder(c.store).string();
+  if (!c.store.empty() || (data && *data)) o.storeFolder = nh::storeFolder(c.store).string();
 
   std::string why;
   if (!sceneKnown(c.scene, why)) return usageError(why);
@@ -124,8 +125,9 @@ struct PlayCommand {
 }  // namespace
 
 int main(int argc, char** argv) {
-  CLI::App app{"Night House: a first-person survival-horror game.\n"
-               "With no command, the game starts."};
+  CLI::App app{
+      "Night House: a first-person survival-horror game.\n"
+      "With no command, the game starts."};
   app.require_subcommand(0, 1);
 
   PlayCommand play;
@@ -144,7 +146,9 @@ int main(int argc, char** argv) {
   CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless and print its trace");
   simCmd->add_option("SCENE", sim.scene, "Scene name from the index, or a scene file")->required();
   simCmd->add_option("--script", sim.script, "JSON list of timed actions");
-  auto* seconds = simCmd->add_option("--seconds", sim.seconds, "Run this long (default 10 s, or to the last action)")
+  auto* seconds = simCmd
+                      ->add_option("--seconds", sim.seconds,
+                                   "Run this long (default 10 s, or to the last action)")
                       ->check(CLI::NonNegativeNumber);
   simCmd->add_option("--frames", sim.frames, "Run this many frames")
       ->check(CLI::PositiveNumber)

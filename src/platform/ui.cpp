@@ -21,7 +21,9 @@ ScreenRect Rect::layout(const ScreenRect& parent, float scale) const {
   return r;
 }
 
-float uiScale(glm::vec2 screen) { return screen.y / kReferenceScreen.y; }
+float uiScale(glm::vec2 screen) {
+  return screen.y / kReferenceScreen.y;
+}
 
 ScreenRect screenRect(const GameObject& object, glm::vec2 screen) {
   const ScreenRect whole{{0.0f, 0.0f}, screen};
@@ -79,11 +81,23 @@ bool parseArgument(std::string_view parameter, std::string_view text, OperationA
     out = value;
     return true;
   };
-  if (parameter.empty()) { out = std::monostate{}; return true; }
-  if (parameter == "string") { out = std::string(text); return true; }
+  if (parameter.empty()) {
+    out = std::monostate{};
+    return true;
+  }
+  if (parameter == "string") {
+    out = std::string(text);
+    return true;
+  }
   if (parameter == "bool") {
-    if (text == "true") { out = true; return true; }
-    if (text == "false") { out = false; return true; }
+    if (text == "true") {
+      out = true;
+      return true;
+    }
+    if (text == "false") {
+      out = false;
+      return true;
+    }
     return false;
   }
   if (parameter == "int") return whole(int{});
@@ -133,8 +147,10 @@ void Toggle::setIsOn(bool on) {
   const std::vector<Binding> bindings = onValueChanged;
   Scene& s = scene();
   for (const Binding& b : bindings) {
-    if (b.argument.empty()) callBinding(s, b, OperationArg(on));
-    else callBinding(s, b);
+    if (b.argument.empty())
+      callBinding(s, b, OperationArg(on));
+    else
+      callBinding(s, b);
   }
 }
 
@@ -156,6 +172,8 @@ glm::vec2 TouchLook::delta() const {
   return scene().input().lookDelta();
 }
 
-bool VirtualButton::held() const { return reachable(*this) && scene().input().button(button); }
+bool VirtualButton::held() const {
+  return reachable(*this) && scene().input().button(button);
+}
 
 }  // namespace nh

@@ -57,7 +57,10 @@ class Rect final : public Component {
   glm::vec2 offsetMax{50.0f, 50.0f};
 
   // Shifts both corners (the "UI offset" an animation track moves).
-  void translate(glm::vec2 delta) { offsetMin += delta; offsetMax += delta; }
+  void translate(glm::vec2 delta) {
+    offsetMin += delta;
+    offsetMax += delta;
+  }
   glm::vec2 offset() const { return (offsetMin + offsetMax) * 0.5f; }
   void setOffset(glm::vec2 centre) { translate(centre - offset()); }
 
@@ -119,8 +122,9 @@ class Button final : public Component {
   bool click();
 
   void fields(FieldVisitor& v) override {
-    v("interactable", interactable)("onClick", onClick).state("pressed", pressed).state(
-        "finger", finger);
+    v("interactable", interactable)("onClick", onClick)
+        .state("pressed", pressed)
+        .state("finger", finger);
   }
 };
 
@@ -145,8 +149,7 @@ class Toggle final : public Component {
   bool click();
 
   void fields(FieldVisitor& v) override {
-    v("isOn", isOn_)("interactable", interactable)("group", group)("onValueChanged",
-                                                                   onValueChanged)
+    v("isOn", isOn_)("interactable", interactable)("group", group)("onValueChanged", onValueChanged)
         .state("pressed", pressed)
         .state("finger", finger);
   }

@@ -170,7 +170,11 @@ TEST(VirtualInput, BackKeyHeldAndReleased) {
       {[](VirtualInput& in) { in.setBack(false); }, false, true},
       {[](VirtualInput&) {}, false, false},
       // Down and up between two frames: held for one frame, released in the next.
-      {[](VirtualInput& in) { in.setBack(true); in.setBack(false); }, true, false},
+      {[](VirtualInput& in) {
+         in.setBack(true);
+         in.setBack(false);
+       },
+       true, false},
       {[](VirtualInput&) {}, false, true},
   };
   int i = 0;

@@ -123,8 +123,8 @@ TEST(Toggle, AGroupKeepsOneOnAndTurnsTheOthersOffFirst) {
   toggles[0]->setIsOn(true);
   r.panel.calls.clear();
   EXPECT_TRUE(toggles[2]->click());
-  EXPECT_EQ(r.panel.calls, (std::vector<std::string>{"level 0", "choose false", "level 2",
-                                                     "choose true"}));
+  EXPECT_EQ(r.panel.calls,
+            (std::vector<std::string>{"level 0", "choose false", "level 2", "choose true"}));
   EXPECT_FALSE(toggles[0]->isOn());
   r.panel.calls.clear();
   EXPECT_TRUE(toggles[2]->click());  // the one that is on stays on

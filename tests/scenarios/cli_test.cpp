@@ -59,7 +59,8 @@ TEST(CommandLine, ExitStatusesAndOneLineErrors) {
       {"sim scenes/opening.json --seconds 1 --frames 2", 2, "excludes"},
       {"sim scenes/opening.json --dt 0", 2, "--dt"},
       {"sim scenes/opening.json --platform ios", 2, "--platform"},
-      {"sim scenes/opening.json --script " + badScript.string(), 2, "action 1: \"path\" is missing"},
+      {"sim scenes/opening.json --script " + badScript.string(), 2,
+       "action 1: \"path\" is missing"},
       {"sim scenes/opening.json --script /no/such/script.json", 2, "cannot read the script"},
       {"sim scenes/opening.json --trace /no/such/folder/trace.jsonl", 2, "cannot write there"},
       {"sim 'No Such Scene'", 2, "No Such Scene"},
@@ -85,9 +86,11 @@ TEST(CommandLine, SimPrintsOneJsonObjectALineOrWritesTheTraceFile) {
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             R"({"t":0,"st":0,"f":0,"ev":"scene","scene":"scenes/opening.json"})");
   EXPECT_NE(r.out.find(R"({"t":4,"st":4,"f":240,"ev":"active","obj":"Room/glass","value":true})"),
-            std::string::npos) << r.out;
+            std::string::npos)
+      << r.out;
   const fs::path trace = fs::temp_directory_path() / "nh_cli_trace.jsonl";
-  const Result toFile = nighthouse("sim scenes/opening.json --seconds 4.5 --trace " + trace.string());
+  const Result toFile =
+      nighthouse("sim scenes/opening.json --seconds 4.5 --trace " + trace.string());
   EXPECT_EQ(toFile.status, 0);
   EXPECT_TRUE(toFile.out.empty());
   EXPECT_EQ(slurp(trace), r.out);

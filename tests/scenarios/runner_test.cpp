@@ -25,7 +25,9 @@ class Probe final : public Behaviour {
   int count = 0;
   std::string label = "idle";
   Ref<GameObject> other;
-  void fields(FieldVisitor& v) override { v("count", count)("label", label).optional("other", other); }
+  void fields(FieldVisitor& v) override {
+    v("count", count)("label", label).optional("other", other);
+  }
   void operations(Operations& o) override {
     o("bump", &Probe::bump, this)("add", &Probe::add, this)("rename", &Probe::rename, this)(
         "save", &Probe::save, this)("quit", &Probe::quit, this)("roll", &Probe::roll, this);
@@ -35,15 +37,25 @@ class Probe final : public Behaviour {
     if (in.buttonDown("Jump")) scene().log("jump");
     if (in.button("low")) scene().log("low held");
     if (in.axis("Horizontal") != 0) scene().log(fmt::format("stick {}", in.axis("Horizontal")));
-    if (const glm::vec2 d = in.lookDelta(); d != glm::vec2(0)) scene().log(fmt::format("look {} {}", d.x, d.y));
+    if (const glm::vec2 d = in.lookDelta(); d != glm::vec2(0))
+      scene().log(fmt::format("look {} {}", d.x, d.y));
     if (in.backHeld() && scene().isAndroid()) scene().log("back held");
     if (in.backReleased() && scene().isAndroid()) scene().log("back released");
   }
-  void bump() { ++count; scene().log("bump"); }
+  void bump() {
+    ++count;
+    scene().log("bump");
+  }
   void add(int n) { count += n; }
   void rename(std::string s) { label = std::move(s); }
-  void save() { scene().store().setInt("count", count); scene().store().save(); }
-  void quit() { scene().store().setString("label", label); scene().quit(); }
+  void save() {
+    scene().store().setInt("count", count);
+    scene().store().save();
+  }
+  void quit() {
+    scene().store().setString("label", label);
+    scene().quit();
+  }
   void roll() { scene().log(fmt::format("roll {}", scene().random().range(0, 1000000))); }
 };
 
@@ -63,13 +75,15 @@ std::unique_ptr<Scene> menu(const std::string& name, Services& services) {
     b.argument = arg;
     return b;
   };
-  s->createObject("Play", &canvas).addComponent<Button>().onClick = {bind("bump"), bind("add", "10")};
+  s->createObject("Play", &canvas).addComponent<Button>().onClick = {bind("bump"),
+                                                                     bind("add", "10")};
   GameObject& hidden = s->createObject("Hidden", &canvas);
   hidden.addComponent<Button>().onClick = {bind("bump")};
   hidden.setActive(false);
   Button& locked = s->createObject("Locked", &canvas).addComponent<Button>();
   locked.interactable = false;
-  s->createObject("Sound", &canvas).addComponent<Toggle>().onValueChanged = {bind("rename", "changed")};
+  s->createObject("Sound", &canvas).addComponent<Toggle>().onValueChanged = {
+      bind("rename", "changed")};
   s->createObject("Stick", &canvas).addComponent<Joystick>();
   s->createObject("Look", &canvas).addComponent<TouchLook>();
   s->createObject("Jump", &canvas).addComponent<VirtualButton>().button = "Jump";
@@ -82,7 +96,8 @@ Trace run(const std::string& script, double seconds = 1, SimOptions o = {}) {
   o.scene = "Menu";
   if (!o.frames) o.seconds = seconds;
   Trace t;
-  for (const std::string& l : simulate(menu, o, script)) t.lines.push_back(nlohmann::json::parse(l));
+  for (const std::string& l : simulate(menu, o, script))
+    t.lines.push_back(nlohmann::json::parse(l));
   return t;
 }
 
@@ -106,7 +121,8 @@ TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
       {"[{\"t\": 1, \"do\": \"joystick\", \"x\": 2}]", "must lie between -1 and 1"},
       {"[{\"t\": 1, \"do\": \"move\", \"path\": \"A\"}]", "needs \"position\" or \"rotation\""},
       {"[{\"t\": 1, \"do\": \"move\", \"path\": \"A\", \"position\": [1, 2]}]", "three numbers"},
-      {"[{\"t\": 1, \"do\": \"call\", \"path\": \"A\", \"behaviour\": \"B\", \"operation\": \"c\", \"arg\": [1]}]",
+      {"[{\"t\": 1, \"do\": \"call\", \"path\": \"A\", \"behaviour\": \"B\", \"operation\": \"c\", "
+       "\"arg\": [1]}]",
        "\"arg\" must be a boolean, a number or a string"},
       {"[{\"t\": 1, \"do\": \"active\", \"path\": \"A\", \"value\": 1}]", "must be true or false"},
   };
@@ -130,7 +146,8 @@ TEST(Runner, AnActionAppliesAtTheFirstFrameAtOrAfterItsUnscaledTime) {
     {"t": 1, "do": "timeScale", "value": 0},
     {"t": 1.5, "do": "active", "path": "Canvas/Hidden", "value": false},
     {"t": 2, "do": "timeScale", "value": 2}
-  ])", 3, o);
+  ])",
+                      3, o);
   const auto lines = t.all("active", "Canvas/Hidden");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0]["t"], 0.75);
@@ -169,9 +186,9 @@ TEST(Runner, TapsReachTheirBindingsOnlyWhereAPlayerCouldTap) {
   EXPECT_TRUE(t.first("toggle", "Canvas/Sound", "value", true));
   const auto dump = t.all("dump", "Logic").at(0);
   const auto& fields = dump["components"][0]["fields"];
-  EXPECT_EQ(fields["count"], 11);          // bump, then add 10
-  EXPECT_EQ(fields["label"], "changed");   // the toggle's binding
-  EXPECT_EQ(fields["other"], "Logic");     // references dump as paths
+  EXPECT_EQ(fields["count"], 11);         // bump, then add 10
+  EXPECT_EQ(fields["label"], "changed");  // the toggle's binding
+  EXPECT_EQ(fields["other"], "Logic");    // references dump as paths
   EXPECT_EQ(dump["components"][0]["type"], "Probe");
   EXPECT_EQ(dump["active"], true);
   EXPECT_EQ(dump["position"], nlohmann::json::parse("[0,0,0]"));
@@ -214,10 +231,11 @@ TEST(Runner, ButtonsStickLookAndBackKeyReachTheGameAsAPlayerWouldFeedThem) {
     {"t": 0.6, "do": "joystick", "x": 0},
     {"t": 0.7, "do": "look", "dx": 30, "dy": -9, "seconds": 0.3},
     {"t": 1.1, "do": "back"}
-  ])", 1.3, o);
-  EXPECT_EQ(logs(t), (std::vector<std::string>{"jump", "low held", "low held", "stick 0.5",
-                                               "look 10 -3", "look 10 -3", "look 10 -3",
-                                               "back held", "back released"}));
+  ])",
+                      1.3, o);
+  EXPECT_EQ(logs(t),
+            (std::vector<std::string>{"jump", "low held", "low held", "stick 0.5", "look 10 -3",
+                                      "look 10 -3", "look 10 -3", "back held", "back released"}));
   const auto back = t.all("log");
   EXPECT_EQ(back[back.size() - 2]["t"], 1.1);
   EXPECT_EQ(back.back()["t"], 1.2);
@@ -235,7 +253,8 @@ TEST(Runner, TheStoreIsTracedAndWrittenOnQuitAndTheRunEndsThere) {
     {"t": 0.3, "do": "call", "path": "Logic", "behaviour": "Probe", "operation": "rename", "arg": "kept"},
     {"t": 0.4, "do": "call", "path": "Logic", "behaviour": "Probe", "operation": "quit"},
     {"t": 0.5, "do": "dump", "path": "Logic"}
-  ])", 5, o);
+  ])",
+                      5, o);
   const auto store = t.all("store");
   ASSERT_EQ(store.size(), 3u);
   EXPECT_EQ(store[0]["op"], "set");
@@ -255,7 +274,8 @@ TEST(Runner, TheStoreIsTracedAndWrittenOnQuitAndTheRunEndsThere) {
 }
 
 TEST(Runner, ASeedRepeatsARunExactly) {
-  const char* script = R"([{"t": 0.1, "do": "call", "path": "Logic", "behaviour": "Probe", "operation": "roll"},
+  const char* script =
+      R"([{"t": 0.1, "do": "call", "path": "Logic", "behaviour": "Probe", "operation": "roll"},
                            {"t": 0.2, "do": "call", "path": "Logic", "behaviour": "Probe", "operation": "roll"}])";
   SimOptions a, b;
   a.seed = b.seed = 42;
@@ -272,11 +292,17 @@ TEST(Runner, LengthOfARun) {
   auto lastFrame = [](const Trace& t) { return t.lines.back()["f"].get<int>(); };
   SimOptions o;
   o.frames = 7;
-  EXPECT_EQ(lastFrame(run(R"([{"t": 0, "do": "dump", "path": "Logic"}, {"t": 5, "do": "dump", "path": "Logic"}])", 0, o)), 0);
+  EXPECT_EQ(
+      lastFrame(run(
+          R"([{"t": 0, "do": "dump", "path": "Logic"}, {"t": 5, "do": "dump", "path": "Logic"}])",
+          0, o)),
+      0);
   // Seconds: frames up to and including that time; "stop" ends it early; by default the run
   // lasts 10 s or to the last action.
   EXPECT_EQ(lastFrame(run(R"([{"t": 1, "do": "dump", "path": "Logic"}])", 1)), 60);
-  EXPECT_EQ(lastFrame(run(R"([{"t": 0.5, "do": "stop"}, {"t": 0.8, "do": "dump", "path": "Logic"}])", 1)), 0);
+  EXPECT_EQ(
+      lastFrame(run(R"([{"t": 0.5, "do": "stop"}, {"t": 0.8, "do": "dump", "path": "Logic"}])", 1)),
+      0);
   Script late = parseScript(R"([{"t": 25, "do": "stop"}])", "s");
   EXPECT_EQ(defaultSeconds(late), 25);
   EXPECT_EQ(defaultSeconds(Script{}), 10);
@@ -307,7 +333,8 @@ TEST(Runner, LightIntensityIsTracedOnlyWhenAsked) {
   o.intensity = true;
   const auto lines = simulate(lamp, o);
   ASSERT_EQ(lines.size(), 4u);
-  EXPECT_EQ(lines[3], R"({"t":0.033333,"st":0.033333,"f":2,"ev":"intensity","obj":"Lamp","value":0.125})");
+  EXPECT_EQ(lines[3],
+            R"({"t":0.033333,"st":0.033333,"f":2,"ev":"intensity","obj":"Lamp","value":0.125})");
 }
 
 TEST(Runner, AnAdsAnswerGoesToTheAdServiceOrIsRefused) {

@@ -48,7 +48,8 @@ inline Trace runScenario(SimOptions options, const std::string& script = "[]") {
   return trace;
 }
 
-inline Trace runScenario(const std::string& scene, double seconds, const std::string& script = "[]") {
+inline Trace runScenario(const std::string& scene, double seconds,
+                         const std::string& script = "[]") {
   SimOptions o;
   o.scene = scene;
   o.seconds = seconds;

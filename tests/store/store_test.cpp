@@ -91,7 +91,8 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheGameStartsWithDefaults) {
     ASSERT_EQ(warnings_.size(), 1u) << text;
     EXPECT_NE(warnings_[0].find("damaged"), std::string::npos) << warnings_[0];
     // Kept, not lost: the first as .corrupt, later ones numbered.
-    const fs::path aside = file().string() + (n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n + 1));
+    const fs::path aside =
+        file().string() + (n == 0 ? ".corrupt" : ".corrupt." + std::to_string(n + 1));
     ASSERT_TRUE(fs::exists(aside)) << aside;
     std::ifstream in(aside);
     std::stringstream kept;

@@ -21,9 +21,12 @@ void forget(std::vector<T*>& list, Component& c) {
 }  // namespace
 
 void UiSystem::componentAdded(Component& c) {
-  if (auto* j = dynamic_cast<Joystick*>(&c)) joysticks_.push_back(j);
-  else if (auto* l = dynamic_cast<TouchLook*>(&c)) looks_.push_back(l);
-  else if (auto* b = dynamic_cast<VirtualButton*>(&c)) buttons_.push_back(b);
+  if (auto* j = dynamic_cast<Joystick*>(&c))
+    joysticks_.push_back(j);
+  else if (auto* l = dynamic_cast<TouchLook*>(&c))
+    looks_.push_back(l);
+  else if (auto* b = dynamic_cast<VirtualButton*>(&c))
+    buttons_.push_back(b);
 }
 
 void UiSystem::componentRemoved(Component& c) {

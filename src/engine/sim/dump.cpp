@@ -22,14 +22,21 @@ class DumpVisitor final : public FieldVisitor {
   void visit(const char* n, bool& v, FieldUse) override { out_.member(n, v); }
   void visit(const char* n, int& v, FieldUse) override { out_.member(n, v); }
   void visit(const char* n, float& v, FieldUse) override { out_.member(n, double(v)); }
-  void visit(const char* n, std::string& v, FieldUse) override { out_.member(n, std::string_view(v)); }
+  void visit(const char* n, std::string& v, FieldUse) override {
+    out_.member(n, std::string_view(v));
+  }
   void visit(const char* n, glm::vec2& v, FieldUse) override {
     out_.key(n).open('[').value(double(v.x)).value(double(v.y)).close();
   }
   void visit(const char* n, glm::vec3& v, FieldUse) override { out_.member(n, v); }
   void visit(const char* n, glm::vec4& v, FieldUse) override {
-    out_.key(n).open('[').value(double(v.x)).value(double(v.y)).value(double(v.z)).value(
-        double(v.w)).close();
+    out_.key(n)
+        .open('[')
+        .value(double(v.x))
+        .value(double(v.y))
+        .value(double(v.z))
+        .value(double(v.w))
+        .close();
   }
   void visit(const char* n, RefBase& r, const RefKind&, FieldUse) override {
     out_.key(n);
@@ -61,8 +68,10 @@ class DumpVisitor final : public FieldVisitor {
 
  private:
   void ref(const RefBase& r) {
-    if (r.gone()) out_.null();
-    else out_.value(std::string_view(pathOf(r.raw())));
+    if (r.gone())
+      out_.null();
+    else
+      out_.value(std::string_view(pathOf(r.raw())));
   }
   JsonLine& out_;
 };
@@ -104,4 +113,3 @@ std::string dumpObject(const GameObject& object) {
 }
 
 }  // namespace nh
-

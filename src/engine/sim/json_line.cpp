@@ -10,14 +10,26 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20) out += fmt::format("\\u{:04x}", c);
-        else out += c;
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += fmt::format("\\u{:04x}", c);
+        else
+          out += c;
     }
   }
   out += '"';
@@ -69,7 +81,9 @@ JsonLine& JsonLine::value(bool v) {
   return *this;
 }
 
-JsonLine& JsonLine::value(int v) { return value(static_cast<long long>(v)); }
+JsonLine& JsonLine::value(int v) {
+  return value(static_cast<long long>(v));
+}
 
 JsonLine& JsonLine::value(long long v) {
   separate();

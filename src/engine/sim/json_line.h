@@ -25,17 +25,24 @@ class JsonLine {
   // A piece of JSON written by someone else.
   JsonLine& raw(std::string_view json);
   template <class T>
-  JsonLine& member(std::string_view k, const T& v) { return key(k).value(v); }
+  JsonLine& member(std::string_view k, const T& v) {
+    return key(k).value(v);
+  }
 
   const std::string& str() const { return out_; }
   std::string take() { return std::move(out_); }
-  void clear() { out_.clear(); stack_.clear(); first_ = true; afterKey_ = false; }
+  void clear() {
+    out_.clear();
+    stack_.clear();
+    first_ = true;
+    afterKey_ = false;
+  }
 
  private:
   void separate();
   std::string out_;
-  std::string stack_;     // the closing brackets still owed
-  bool first_ = true;     // no member written yet in the innermost object or array
+  std::string stack_;  // the closing brackets still owed
+  bool first_ = true;  // no member written yet in the innermost object or array
   bool afterKey_ = false;
 };
 

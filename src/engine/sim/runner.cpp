@@ -30,9 +30,14 @@ class ActionPlayer {
     frame_ = frame;
     const double t = frame * dt_;
     for (auto it = releases_.begin(); it != releases_.end();) {
-      if (it->frame > frame) { ++it; continue; }
-      if (it->back) input_.setBack(false);
-      else input_.setButton(it->button, false);
+      if (it->frame > frame) {
+        ++it;
+        continue;
+      }
+      if (it->back)
+        input_.setBack(false);
+      else
+        input_.setButton(it->button, false);
       it = releases_.erase(it);
     }
     if (liftLook_ && liftLook_ <= frame) {
@@ -56,8 +61,15 @@ class ActionPlayer {
   bool stopped() const { return stopped_; }
 
  private:
-  struct Release { long long frame; bool back; std::string button; };
-  struct Drag { long long frames; glm::vec2 step; };
+  struct Release {
+    long long frame;
+    bool back;
+    std::string button;
+  };
+  struct Drag {
+    long long frames;
+    glm::vec2 step;
+  };
 
   // The first frame at or after `seconds` from this frame's time.
   long long frameAfter(double seconds) const {
@@ -67,10 +79,11 @@ class ActionPlayer {
 
   void refuse(const Action& a, const GameObject* object, std::string_view reason) {
     if (a.path.empty())
-      trace_.event("refused", object, {{"do", actionName(a.kind)}, {"reason", std::string(reason)}});
+      trace_.event("refused", object,
+                   {{"do", actionName(a.kind)}, {"reason", std::string(reason)}});
     else
-      trace_.event("refused", object, {{"do", actionName(a.kind)}, {"path", a.path},
-                                       {"reason", std::string(reason)}});
+      trace_.event("refused", object,
+                   {{"do", actionName(a.kind)}, {"path", a.path}, {"reason", std::string(reason)}});
   }
 
   static std::string whyNot(const Component& element, bool interactable) {
@@ -86,15 +99,27 @@ class ActionPlayer {
                           std::string& why) {
     const std::string_view p = parameter;
     if (p.empty()) {
-      if (!arg.is_null()) { why = "the operation takes no argument"; return false; }
+      if (!arg.is_null()) {
+        why = "the operation takes no argument";
+        return false;
+      }
       out = std::monostate{};
       return true;
     }
     bool fits = false;
-    if (p == "bool" && arg.is_boolean()) { out = arg.get<bool>(); fits = true; }
-    else if (p == "int" && arg.is_number_integer()) { out = arg.get<int>(); fits = true; }
-    else if (p == "float" && arg.is_number()) { out = arg.get<float>(); fits = true; }
-    else if (p == "string" && arg.is_string()) { out = arg.get<std::string>(); fits = true; }
+    if (p == "bool" && arg.is_boolean()) {
+      out = arg.get<bool>();
+      fits = true;
+    } else if (p == "int" && arg.is_number_integer()) {
+      out = arg.get<int>();
+      fits = true;
+    } else if (p == "float" && arg.is_number()) {
+      out = arg.get<float>();
+      fits = true;
+    } else if (p == "string" && arg.is_string()) {
+      out = arg.get<std::string>();
+      fits = true;
+    }
     if (!fits) why = fmt::format("the operation needs a {} argument", p);
     return fits;
   }
@@ -105,13 +130,19 @@ class ActionPlayer {
     const bool needsObject = !a.path.empty();
     if (needsObject && !object) return refuse(a, nullptr, "no such object");
     switch (a.kind) {
-      case K::Joystick: input_.setStick(a.vec); break;
-      case K::Press: input_.tapButton(a.button); break;
+      case K::Joystick:
+        input_.setStick(a.vec);
+        break;
+      case K::Press:
+        input_.tapButton(a.button);
+        break;
       case K::Hold:
         input_.setButton(a.button, true);
         if (a.seconds) releases_.push_back({frameAfter(*a.seconds), false, a.button});
         break;
-      case K::Release: input_.setButton(a.button, false); break;
+      case K::Release:
+        input_.setButton(a.button, false);
+        break;
       case K::Look: {
         const long long frames =
             std::max<long long>(1, std::llround(a.seconds.value_or(0.0) / dt_));
@@ -132,8 +163,9 @@ class ActionPlayer {
         break;
       case K::Call: {
         const char* parameter = operationParameter(*object, a.behaviour, a.operation);
-        if (!parameter) return refuse(a, object, fmt::format("no behaviour {} with operation {}",
-                                                             a.behaviour, a.operation));
+        if (!parameter)
+          return refuse(a, object,
+                        fmt::format("no behaviour {} with operation {}", a.behaviour, a.operation));
         if (!object->activeInHierarchy()) return refuse(a, object, "inactive");
         OperationArg arg;
         std::string why;
@@ -152,8 +184,12 @@ class ActionPlayer {
         if (a.position) object->transform().setPosition(*a.position);
         if (a.rotation) object->transform().setEulerAngles(*a.rotation);
         break;
-      case K::Active: object->setActive(a.flag); break;
-      case K::TimeScale: scene.setTimeScale(static_cast<float>(a.number)); break;
+      case K::Active:
+        object->setActive(a.flag);
+        break;
+      case K::TimeScale:
+        scene.setTimeScale(static_cast<float>(a.number));
+        break;
       case K::Ads: {
         std::string why = "no ad service";
         if (!hooks_.adsAnswer || !hooks_.adsAnswer(scene, a.arg, why)) refuse(a, nullptr, why);
@@ -163,8 +199,12 @@ class ActionPlayer {
         input_.setBack(true);
         releases_.push_back({a.seconds ? frameAfter(*a.seconds) : frame_ + 1, true, {}});
         break;
-      case K::Dump: trace_.custom("dump", object, dumpObject(*object)); break;
-      case K::Stop: stopped_ = true; break;
+      case K::Dump:
+        trace_.custom("dump", object, dumpObject(*object));
+        break;
+      case K::Stop:
+        stopped_ = true;
+        break;
     }
   }
 
@@ -184,7 +224,9 @@ class ActionPlayer {
 
 }  // namespace
 
-double defaultSeconds(const Script& script) { return std::max(10.0, script.lastTime()); }
+double defaultSeconds(const Script& script) {
+  return std::max(10.0, script.lastTime());
+}
 
 SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options,
                  const Script& script, const std::function<void(const std::string&)>& out,
@@ -203,7 +245,8 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
   services.input = &input;
   services.store = store.get();
   services.android = options.android;
-  // The stall guard of a real clock would shorten a chosen delta: a run takes the delta it is given.
+  // The stall guard of a real clock would shorten a chosen delta: a run takes the delta it is
+  // given.
   services.maxDeltaTime = std::max(services.maxDeltaTime, static_cast<float>(options.dt));
   if (options.seed) services.random.seed(*options.seed);
   services.log = [](std::string_view) {};  // the trace has every log line
@@ -221,10 +264,11 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
     return result;
   }
   const long long frames =
-      options.frames ? *options.frames
-                     : static_cast<long long>(std::floor(
-                           options.seconds.value_or(defaultSeconds(script)) / options.dt +
-                           kTimeEpsilon)) + 1;
+      options.frames
+          ? *options.frames
+          : static_cast<long long>(std::floor(
+                options.seconds.value_or(defaultSeconds(script)) / options.dt + kTimeEpsilon)) +
+                1;
   ActionPlayer player(script, input, trace, hooks, options.dt);
   long long frame = 0;
   runtime.setFrameHook([&](Scene& scene) {
@@ -250,8 +294,8 @@ std::vector<std::string> simulate(const Runtime::SceneFactory& factory, const Si
                                   const std::string& script, const SimHooks& hooks) {
   std::vector<std::string> lines;
   const Script parsed = parseScript(script, "script");
-  const SimResult r =
-      runSim(factory, options, parsed, [&](const std::string& l) { lines.push_back(l); }, hooks);
+  const SimResult r = runSim(
+      factory, options, parsed, [&](const std::string& l) { lines.push_back(l); }, hooks);
   if (!r.loadError.empty()) throw SceneLoadError(r.loadError);
   return lines;
 }

@@ -5,7 +5,8 @@
 //   SimOptions o;
 //   o.scene = "Chapter 1";
 //   o.seconds = 20;
-//   std::vector<std::string> lines = simulate(factory, o, R"([{"t": 5, "do": "dump", "path": "Player"}])");
+//   std::vector<std::string> lines = simulate(factory, o, R"([{"t": 5, "do": "dump", "path":
+//   "Player"}])");
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,14 +21,14 @@
 namespace nh {
 
 struct SimOptions {
-  std::string scene;                 // a name the factory knows, or a file
-  std::optional<double> seconds;     // run while t <= seconds
-  std::optional<long long> frames;   // or exactly this many frames
-  double dt = 1.0 / 60.0;            // real seconds per frame
-  std::optional<std::uint64_t> seed; // for the one random generator
-  std::string storeFolder;           // "": a store in memory that starts empty
-  bool android = false;              // what isAndroid() answers; the back key works only there
-  bool intensity = false;            // trace light intensity changes too
+  std::string scene;                  // a name the factory knows, or a file
+  std::optional<double> seconds;      // run while t <= seconds
+  std::optional<long long> frames;    // or exactly this many frames
+  double dt = 1.0 / 60.0;             // real seconds per frame
+  std::optional<std::uint64_t> seed;  // for the one random generator
+  std::string storeFolder;            // "": a store in memory that starts empty
+  bool android = false;               // what isAndroid() answers; the back key works only there
+  bool intensity = false;             // trace light intensity changes too
 };
 
 // Where later parts plug into the runner.
@@ -42,10 +43,10 @@ struct SimHooks {
 };
 
 struct SimResult {
-  long long frames = 0;     // frames run
-  bool quit = false;        // the game asked to quit
-  bool stopped = false;     // a "stop" action ended the run
-  std::string loadError;    // the first scene could not be built (the run did not start)
+  long long frames = 0;   // frames run
+  bool quit = false;      // the game asked to quit
+  bool stopped = false;   // a "stop" action ended the run
+  std::string loadError;  // the first scene could not be built (the run did not start)
 };
 
 // The default length of a run: 10 s, or until the script's last action when that is later.

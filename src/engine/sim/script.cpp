@@ -199,8 +199,8 @@ Script parseScript(const std::string& text, const std::string& source) {
     throw ScriptError(fmt::format("{}: {}", source, what));
   }
   if (!doc.is_array())
-    throw ScriptError(fmt::format("{}: a script is a list of actions: [{{\"t\": 0, \"do\": ...}}]",
-                                  source));
+    throw ScriptError(
+        fmt::format("{}: a script is a list of actions: [{{\"t\": 0, \"do\": ...}}]", source));
   Script script;
   for (std::size_t i = 0; i < doc.size(); ++i)
     script.actions.push_back(readAction(doc[i], source, static_cast<int>(i)));

@@ -23,20 +23,33 @@ class ScriptError : public std::runtime_error {
 
 struct Action {
   enum class Kind {
-    Joystick, Press, Hold, Release, Look, Tap, Call, Toggle, Move, Active, TimeScale, Ads,
-    Back, Dump, Stop,
+    Joystick,
+    Press,
+    Hold,
+    Release,
+    Look,
+    Tap,
+    Call,
+    Toggle,
+    Move,
+    Active,
+    TimeScale,
+    Ads,
+    Back,
+    Dump,
+    Stop,
   };
   Kind kind = Kind::Stop;
   double t = 0;
-  int index = 0;               // place in the file, for messages and stable order
-  std::string path;            // the object acted on
-  std::string button;          // press, hold, release
-  std::optional<double> seconds;  // hold, look, back: how long
-  glm::vec2 vec{0.0f};         // joystick x/y, look dx/dy
-  bool flag = false;           // toggle, active
-  double number = 0;           // timeScale
-  std::string behaviour, operation;  // call
-  nlohmann::json arg;          // call (null: none); ads: the answer
+  int index = 0;                                // place in the file, for messages and stable order
+  std::string path;                             // the object acted on
+  std::string button;                           // press, hold, release
+  std::optional<double> seconds;                // hold, look, back: how long
+  glm::vec2 vec{0.0f};                          // joystick x/y, look dx/dy
+  bool flag = false;                            // toggle, active
+  double number = 0;                            // timeScale
+  std::string behaviour, operation;             // call
+  nlohmann::json arg;                           // call (null: none); ads: the answer
   std::optional<glm::vec3> position, rotation;  // move
 };
 

@@ -13,9 +13,8 @@ void SimTrace::beginFrame(long long frame, double t) {
 
 void SimTrace::endFrame() {
   if (pending_.empty()) return;
-  const std::string head =
-      fmt::format("{{\"t\":{},\"st\":{},\"f\":{},", formatSeconds(t_),
-                  formatSeconds(services_.clock.time), frame_);
+  const std::string head = fmt::format("{{\"t\":{},\"st\":{},\"f\":{},", formatSeconds(t_),
+                                       formatSeconds(services_.clock.time), frame_);
   for (std::string& body : pending_) {
     out_(head + body);
     ++lines_;

@@ -81,9 +81,10 @@ std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, War
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     // Unreadable is not corrupt: keep the file untouched and do not write over it.
-    store->report(fmt::format("cannot read the saved data in {} ({}); playing with defaults "
-                              "and saving nothing this time",
-                              file.string(), std::strerror(errno)));
+    store->report(
+        fmt::format("cannot read the saved data in {} ({}); playing with defaults "
+                    "and saving nothing this time",
+                    file.string(), std::strerror(errno)));
     store->file_.clear();
     return store;
   }
@@ -101,10 +102,14 @@ std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, War
       const auto first = entry.begin();
       const std::string& type = first.key();
       const json& value = first.value();
-      if (type == "int" && value.is_number_integer()) store->values_[key] = value.get<int>();
-      else if (type == "float" && value.is_number()) store->values_[key] = value.get<float>();
-      else if (type == "string" && value.is_string()) store->values_[key] = value.get<std::string>();
-      else throw std::runtime_error("bad entry " + key);
+      if (type == "int" && value.is_number_integer())
+        store->values_[key] = value.get<int>();
+      else if (type == "float" && value.is_number())
+        store->values_[key] = value.get<float>();
+      else if (type == "string" && value.is_string())
+        store->values_[key] = value.get<std::string>();
+      else
+        throw std::runtime_error("bad entry " + key);
     }
   } catch (const std::exception& e) {
     problem = e.what();
@@ -113,9 +118,10 @@ std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, War
     store->values_.clear();
     const fs::path aside = asideName(file);
     fs::rename(file, aside, ec);
-    store->report(fmt::format("the saved data in {} is damaged ({}); starting with defaults, "
-                              "the old file is kept as {}",
-                              file.string(), problem, ec ? "(could not be moved)" : aside.string()));
+    store->report(
+        fmt::format("the saved data in {} is damaged ({}); starting with defaults, "
+                    "the old file is kept as {}",
+                    file.string(), problem, ec ? "(could not be moved)" : aside.string()));
   }
   removeStaleTemporaries(file);
   return store;
@@ -126,8 +132,10 @@ PersistentStore::~PersistentStore() {
 }
 
 void PersistentStore::report(const std::string& message) const {
-  if (warn_) warn_(message);
-  else std::fprintf(stderr, "nighthouse: %s\n", message.c_str());
+  if (warn_)
+    warn_(message);
+  else
+    std::fprintf(stderr, "nighthouse: %s\n", message.c_str());
 }
 
 int PersistentStore::getInt(std::string_view key, int fallback) const {
@@ -148,7 +156,9 @@ std::string PersistentStore::getString(std::string_view key, std::string_view fa
   return v ? *v : std::string(fallback);
 }
 
-bool PersistentStore::hasKey(std::string_view key) const { return values_.count(key) != 0; }
+bool PersistentStore::hasKey(std::string_view key) const {
+  return values_.count(key) != 0;
+}
 
 void PersistentStore::set(std::string_view key, Value value) {
   if (trace_) {
@@ -156,14 +166,19 @@ void PersistentStore::set(std::string_view key, Value value) {
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, int>)
-            trace_->event("store", nullptr, {{"op", "set"}, {"key", std::string(key)},
-                                             {"type", "int"}, {"value", v}});
+            trace_->event(
+                "store", nullptr,
+                {{"op", "set"}, {"key", std::string(key)}, {"type", "int"}, {"value", v}});
           else if constexpr (std::is_same_v<T, float>)
-            trace_->event("store", nullptr, {{"op", "set"}, {"key", std::string(key)},
-                                             {"type", "float"}, {"value", double(v)}});
+            trace_->event("store", nullptr,
+                          {{"op", "set"},
+                           {"key", std::string(key)},
+                           {"type", "float"},
+                           {"value", double(v)}});
           else
-            trace_->event("store", nullptr, {{"op", "set"}, {"key", std::string(key)},
-                                             {"type", "string"}, {"value", v}});
+            trace_->event(
+                "store", nullptr,
+                {{"op", "set"}, {"key", std::string(key)}, {"type", "string"}, {"value", v}});
         },
         value);
   }
@@ -171,8 +186,12 @@ void PersistentStore::set(std::string_view key, Value value) {
   dirty_ = true;
 }
 
-void PersistentStore::setInt(std::string_view key, int value) { set(key, value); }
-void PersistentStore::setFloat(std::string_view key, float value) { set(key, value); }
+void PersistentStore::setInt(std::string_view key, int value) {
+  set(key, value);
+}
+void PersistentStore::setFloat(std::string_view key, float value) {
+  set(key, value);
+}
 void PersistentStore::setString(std::string_view key, std::string_view value) {
   set(key, std::string(value));
 }
@@ -207,9 +226,12 @@ bool PersistentStore::flush(std::string* error) {
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, int>) values[key] = {{"int", v}};
-          else if constexpr (std::is_same_v<T, float>) values[key] = {{"float", v}};
-          else values[key] = {{"string", v}};
+          if constexpr (std::is_same_v<T, int>)
+            values[key] = {{"int", v}};
+          else if constexpr (std::is_same_v<T, float>)
+            values[key] = {{"float", v}};
+          else
+            values[key] = {{"string", v}};
         },
         value);
   }

@@ -26,8 +26,7 @@ class PersistentStore final : public Store {
   // A store that lives in memory only: nothing is read or written.
   PersistentStore() = default;
   // The store kept in `file` (created with its folder on the first save).
-  static std::unique_ptr<PersistentStore> open(const std::filesystem::path& file,
-                                               Warn warn = {});
+  static std::unique_ptr<PersistentStore> open(const std::filesystem::path& file, Warn warn = {});
   ~PersistentStore() override;
 
   int getInt(std::string_view key, int fallback = 0) const override;
