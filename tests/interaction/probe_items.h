@@ -2,6 +2,7 @@
 // Stand-ins for item behaviours under any type name: the look ray knows them by name only.
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "interaction/prompt.h"
 
@@ -12,6 +13,10 @@ class Named final : public Base {
  public:
   explicit Named(std::string name) : name_(std::move(name)) {}
   const char* typeName() const override { return name_.c_str(); }
+  void fields(FieldVisitor& v) override {
+    if constexpr (std::is_base_of_v<game::PromptItem, Base>) v("button", this->button);
+    if constexpr (std::is_base_of_v<game::LookDrawer, Base>) v("drawer", this->drawer);
+  }
   std::unique_ptr<Component> clone() const override { return std::make_unique<Named>(*this); }
 
  private:

@@ -160,6 +160,19 @@ TEST(Probe, WorksOnWhicheverBehavioursThePlayerCarries) {
   EXPECT_TRUE(p.shown().empty());
 }
 
+TEST(Probe, ACopiedPlayerDrivesItsOwnButtons) {
+  Player p;
+  auto& item = p.player->addComponent<Item>("PICKUP");
+  item.button = &p.game.scene->createObject("Button", p.player);
+  item.button->setActive(false);
+  p.probe.apply(*p.player, "Untagged");  // fills the probe's lookups for the original
+  GameObject& copy = p.game.scene->instantiate(*p.player);
+  LookProbe copied = p.probe;
+  copied.apply(copy, "torch");
+  EXPECT_TRUE(copy.child("Button")->activeSelf());
+  EXPECT_FALSE(item.button->activeSelf());
+}
+
 TEST(Probe, AnUnassignedButtonEndsTheProbeAtItsRow) {
   Player p;
   p.addAll();
