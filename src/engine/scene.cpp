@@ -160,7 +160,14 @@ void Scene::destroy(GameObject* object, float delay) {
     object->destroyRequested_ = true;
     destroyNow_.push_back(object);
   } else {
-    destroyLater_.push_back({clock().time + delay, Ref<GameObject>(object)});
+    // A behaviour may ask again in every frame: keep only the earliest request per object.
+    const double due = clock().time + delay;
+    for (Delayed& d : destroyLater_) {
+      if (d.object.get() != object) continue;
+      d.due = std::min(d.due, due);
+      return;
+    }
+    destroyLater_.push_back({due, Ref<GameObject>(object)});
   }
 }
 

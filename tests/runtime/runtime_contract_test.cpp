@@ -455,3 +455,22 @@ TEST(FrameOrder, InputAtTheStartOfAFrameCountsFromThatFrame) {
 
 }  // namespace
 }  // namespace nh
+
+namespace nh {
+namespace {
+
+TEST(Destroy, AskingAgainInEveryFrameKeepsTheEarliestTime) {
+  TestGame g;
+  Ref<GameObject> obj(&g.scene->createObject("o"));
+  g.step();
+  for (int i = 0; i < 30; ++i) {
+    g.scene->destroy(obj, 1.0f);  // 1 s from the first request, however often it is repeated
+    g.step();
+  }
+  EXPECT_TRUE(obj);
+  g.runUntil(1.0 + 1.0 / 60);
+  EXPECT_FALSE(obj);
+}
+
+}  // namespace
+}  // namespace nh
