@@ -46,11 +46,12 @@ BENCHMARK(BM_BakeNavMesh)
     ->Args({1, 10})->Args({0, 10})->Args({1, 15})->Args({1, 20})->Args({0, 20})
     ->Unit(benchmark::kMillisecond);
 
-// From one corner room to the opposite one, through several doorways.
+// From one corner room to the opposite one, through several doorways; peer: across one room.
 void BM_PathAcrossTheHouse(benchmark::State& state) {
   NavScene s(true);
   NavPath path;
-  const glm::vec3 from(2.5f, 0, 2.5f), to(21.5f, 0, 21.5f);
+  const bool across = state.range(0) != 0;
+  const glm::vec3 from(2.5f, 0, 2.5f), to = across ? glm::vec3(21.5f, 0, 21.5f) : glm::vec3(4.5f, 0, 1.5f);
   for (auto _ : state) {
     s.nav->calculatePath(from, to, path);
     benchmark::DoNotOptimize(path.corners.data());
@@ -58,8 +59,9 @@ void BM_PathAcrossTheHouse(benchmark::State& state) {
   state.counters["corners"] = double(path.corners.size());
   state.counters["length"] = path.length();
   state.counters["complete"] = path.status == NavPathStatus::Complete;
+  state.SetLabel(across ? "across the house" : "within one room (peer)");
 }
-BENCHMARK(BM_PathAcrossTheHouse);
+BENCHMARK(BM_PathAcrossTheHouse)->Arg(1)->Arg(0);
 
 // The navigation step after the late frame events, with one agent walking to and fro across
 // the house, or standing without a destination (the peer).

@@ -63,6 +63,9 @@ TEST(Agent, WalksThroughTheDoorwayToItsDestination) {
     if (before < 3 && p.x >= 3) crossedAtDoor = std::abs(p.z) < 0.7f;
     EXPECT_LE(a.remainingDistance(), last + 0.05f) << "frame " << i;
     last = a.remainingDistance();
+    NavPath fresh;  // what is left, planned anew from where it stands
+    h.scene->navigation().calculatePath(p, {6, 0, -3}, fresh);
+    EXPECT_NEAR(last, fresh.length(), 0.05f) << "frame " << i;
   }
   EXPECT_TRUE(crossedAtDoor);
   EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(6, 0, -3)), 0, 0.15f);

@@ -157,6 +157,34 @@ float NavigationSystem::Impl::freshRemaining(AgentState& s, const float* from) {
          (partial ? glm::distance(vec(end), vec(s.targetPos)) : 0.0f);
 }
 
+float NavigationSystem::Impl::corridorLength(AgentState& s, const dtCrowdAgent& ag) {
+  const dtPathCorridor& c = ag.corridor;
+  const int n = ag.ncorners;
+  if (n == 0) return straightLength(*query, ag.npos, c.getTarget(), c.getPath(), c.getPathCount());
+  // The crowd's corners give the first stretch of the path.
+  float head = glm::distance(vec(ag.npos), vec(&ag.cornerVerts[0]));
+  for (int i = 1; i < n; ++i) head += glm::distance(vec(&ag.cornerVerts[3 * (i - 1)]), vec(&ag.cornerVerts[3 * i]));
+  if (ag.cornerFlags[n - 1] & DT_STRAIGHTPATH_END) return head;
+  // The rest, from the last corner to the end, changes only when that corner does.
+  const float* last = &ag.cornerVerts[3 * (n - 1)];
+  const dtPolyRef entered = ag.cornerPolys[n - 1];
+  const bool same = s.tailKnown && s.tailPoly == entered && s.tailCount == c.getPathCount() &&
+                    s.tailFrom == vec(last) && s.tailEnd == vec(c.getTarget());
+  if (!same) {
+    const dtPolyRef* path = c.getPath();
+    int at = 0;
+    while (at < c.getPathCount() && path[at] != entered) ++at;
+    if (at == c.getPathCount()) return straightLength(*query, ag.npos, c.getTarget(), path, c.getPathCount());
+    s.tail = straightLength(*query, last, c.getTarget(), path + at, c.getPathCount() - at);
+    s.tailPoly = entered;
+    s.tailCount = c.getPathCount();
+    s.tailFrom = vec(last);
+    s.tailEnd = vec(c.getTarget());
+    s.tailKnown = true;
+  }
+  return head + s.tail;
+}
+
 bool NavigationSystem::Impl::destinationChanged(NavMeshAgent& a) {
   AgentState* s = stateOf(a);
   if (!s) return false;
@@ -182,7 +210,7 @@ float NavigationSystem::Impl::remainingDistance(const NavMeshAgent& a) {
       const float* end = c.getTarget();
       const bool partial = ag->partial || c.getLastPoly() != s->targetRef;
       s->status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-      s->remaining = straightLength(*query, ag->npos, end, c.getPath(), c.getPathCount()) +
+      s->remaining = corridorLength(*s, *ag) +
                      (partial ? glm::distance(vec(end), vec(s->targetPos)) : 0.0f);
       return s->remaining;
     }

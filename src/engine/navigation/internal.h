@@ -32,6 +32,12 @@ struct AgentState {
   NavPathStatus status = NavPathStatus::Invalid;
   float remaining = 0;           // cached for this frame
   bool remainingKnown = false;
+  // Length of the path beyond the crowd's last corner, kept while that corner stays.
+  float tail = 0;
+  bool tailKnown = false;
+  dtPolyRef tailPoly = 0;
+  int tailCount = 0;
+  glm::vec3 tailFrom{0.0f}, tailEnd{0.0f};
 };
 
 struct NavigationSystem::Impl final : NavMeshAgent::Backend {
@@ -56,6 +62,8 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   dtPolyRef nearest(const glm::vec3& p, const float* extents, float* onMesh) const;
   // Path length from `from` to the agent's destination along a fresh path, with its status.
   float freshRemaining(AgentState& s, const float* from);
+  // Straight-path length along the agent's corridor from where it stands.
+  float corridorLength(AgentState& s, const dtCrowdAgent& ag);
 
   bool enter(AgentState& s);
   void leave(AgentState& s);
