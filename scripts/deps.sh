@@ -6,7 +6,7 @@ PACKAGES=(
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libopenal-dev
   nlohmann-json3-dev libglm-dev libtinygltf-dev libfmt-dev libcli11-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libuv1-dev
-  libgl1-mesa-dri libegl1-mesa-dev libgles-dev mesa-utils xvfb
+  libgl1-mesa-dri libegl1-mesa-dev libegl-mesa0 libgles-dev mesa-utils xvfb
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
