@@ -43,7 +43,11 @@ void BM_BakeNavMesh(benchmark::State& state) {
                  (", cell size " + std::to_string(state.range(1)) + " cm"));
 }
 BENCHMARK(BM_BakeNavMesh)
-    ->Args({1, 10})->Args({0, 10})->Args({1, 15})->Args({1, 20})->Args({0, 20})
+    ->Args({1, 10})
+    ->Args({0, 10})
+    ->Args({1, 15})
+    ->Args({1, 20})
+    ->Args({0, 20})
     ->Unit(benchmark::kMillisecond);
 
 // From one corner room to the opposite one, through several doorways; peer: across one room.
@@ -51,7 +55,8 @@ void BM_PathAcrossTheHouse(benchmark::State& state) {
   NavScene s(true);
   NavPath path;
   const bool across = state.range(0) != 0;
-  const glm::vec3 from(2.5f, 0, 2.5f), to = across ? glm::vec3(21.5f, 0, 21.5f) : glm::vec3(4.5f, 0, 1.5f);
+  const glm::vec3 from(2.5f, 0, 2.5f),
+      to = across ? glm::vec3(21.5f, 0, 21.5f) : glm::vec3(4.5f, 0, 1.5f);
   for (auto _ : state) {
     s.nav->calculatePath(from, to, path);
     benchmark::DoNotOptimize(path.corners.data());

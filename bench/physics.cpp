@@ -39,7 +39,8 @@ struct House {
     for (int i = 0; i < 256; ++i) {
       origins.push_back({0.5f + 23 * u(rng), 1.6f, 0.5f + 23 * u(rng)});
       const float yaw = 6.2831853f * u(rng), pitch = -0.6f + 1.0f * u(rng);
-      directions.push_back({std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)});
+      directions.push_back(
+          {std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)});
     }
   }
 };

@@ -8,7 +8,8 @@ namespace nh::game {
 
 float Patrol::enemyHealth = 0;
 
-void gotoNextPoint(const std::vector<Ref<GameObject>>& points, NavMeshAgent& agent, int& destPoint) {
+void gotoNextPoint(const std::vector<Ref<GameObject>>& points, NavMeshAgent& agent,
+                   int& destPoint) {
   if (points.empty()) return;
   const int n = int(points.size());
   if (destPoint < 0 || destPoint >= n) destPoint = (destPoint % n + n) % n;
@@ -16,7 +17,9 @@ void gotoNextPoint(const std::vector<Ref<GameObject>>& points, NavMeshAgent& age
   destPoint = (destPoint + 1) % n;
 }
 
-void EnemyAiTutorial::onStart() { gameObject().require<NavMeshAgent>().autoBraking = false; }
+void EnemyAiTutorial::onStart() {
+  gameObject().require<NavMeshAgent>().autoBraking = false;
+}
 
 void EnemyAiTutorial::onFrame() {
   if (agent->remainingDistance() < 0.5f) GotoNextPoint();
@@ -40,8 +43,10 @@ void Patrol::onFrame() {
   if (d < awareAI) {
     LookAtPlayer();
     scene().log("Seen");
-    if (d < 2) Chase();
-    else GotoNextPoint();
+    if (d < 2)
+      Chase();
+    else
+      GotoNextPoint();
   }
   if (agent->remainingDistance() < 0.5f) GotoNextPoint();
 }
@@ -51,7 +56,9 @@ void Patrol::GotoNextPoint() {
   gotoNextPoint(navPoint, *agent, destPoint);
 }
 
-void Patrol::LookAtPlayer() { transform().lookAt(player->transform().position(), glm::vec3(0, 1, 0)); }
+void Patrol::LookAtPlayer() {
+  transform().lookAt(player->transform().position(), glm::vec3(0, 1, 0));
+}
 
 void Patrol::Chase() {
   const float step = AIMoveSpeed * deltaTime();
@@ -59,8 +66,10 @@ void Patrol::Chase() {
   const glm::vec3 to = player->transform().position();
   const glm::vec3 gap = to - from;
   const float distance = glm::length(gap);
-  if (distance == 0 || (step >= 0 && distance <= step)) transform().setPosition(to);
-  else transform().setPosition(from + gap / distance * step);
+  if (distance == 0 || (step >= 0 && distance <= step))
+    transform().setPosition(to);
+  else
+    transform().setPosition(from + gap / distance * step);
 }
 
 }  // namespace nh::game

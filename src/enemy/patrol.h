@@ -39,7 +39,7 @@ class Patrol final : public Behaviour {
   std::vector<Ref<GameObject>> navPoint;
   Ref<NavMeshAgent> agent;
   int destPoint = 0;
-  Ref<GameObject> goal;      // the destination given at the start event
+  Ref<GameObject> goal;  // the destination given at the start event
 
   static float enemyHealth;  // set to 100 by every start event, read by nothing
 

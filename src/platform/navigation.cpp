@@ -34,7 +34,9 @@ NavPathStatus NavMeshAgent::pathStatus() const {
   return backend->pathStatus(*this);
 }
 
-bool NavMeshAgent::isOnNavMesh() const { return backend && backend->isOnNavMesh(*this); }
+bool NavMeshAgent::isOnNavMesh() const {
+  return backend && backend->isOnNavMesh(*this);
+}
 
 glm::vec3 NavMeshAgent::velocity() const {
   return backend ? backend->velocity(*this) : glm::vec3(0.0f);

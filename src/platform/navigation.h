@@ -45,14 +45,14 @@ struct NavPath {
 class NavMeshAgent final : public Component {
   NH_COMPONENT(NavMeshAgent, "agent")
  public:
-  float speed = 3.5f;          // units per second
-  float acceleration = 8.0f;   // units per second squared
-  float angularSpeed = 120.0f; // degrees per second, turning toward the way it walks
-  float stoppingDistance = 0;  // stops this far from the destination
-  float radius = 0.5f;         // between agents
+  float speed = 3.5f;           // units per second
+  float acceleration = 8.0f;    // units per second squared
+  float angularSpeed = 120.0f;  // degrees per second, turning toward the way it walks
+  float stoppingDistance = 0;   // stops this far from the destination
+  float radius = 0.5f;          // between agents
   float height = 2.0f;
-  float baseOffset = 0;        // the object's origin above the mesh
-  bool autoBraking = true;     // slow down when nearing the destination
+  float baseOffset = 0;     // the object's origin above the mesh
+  bool autoBraking = true;  // slow down when nearing the destination
 
   void fields(FieldVisitor& v) override {
     v("speed", speed)("acceleration", acceleration)("angularSpeed", angularSpeed)(

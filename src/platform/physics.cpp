@@ -11,8 +11,10 @@ glm::vec3 RigidBody::velocity() const {
 }
 
 void RigidBody::setVelocity(const glm::vec3& v) {
-  if (backend) backend->setVelocity(*this, v);
-  else pendingVelocity = v;
+  if (backend)
+    backend->setVelocity(*this, v);
+  else
+    pendingVelocity = v;
 }
 
 }  // namespace nh

@@ -57,8 +57,8 @@ class CapsuleCollider final : public Collider {
   float height = 2.0f;  // end to end, caps included
   int direction = 1;    // 0 x, 1 y, 2 z
   void fields(FieldVisitor& v) override {
-    v("isTrigger", isTrigger)("center", center)("radius", radius)("height", height)(
-        "direction", direction);
+    v("isTrigger", isTrigger)("center", center)("radius", radius)("height", height)("direction",
+                                                                                    direction);
   }
 };
 
@@ -68,7 +68,7 @@ class MeshCollider final : public Collider {
   NH_COMPONENT(MeshCollider, "collider")
  public:
   std::string mesh = "box";
-  std::vector<glm::vec3> vertices;     // when set, used instead of `mesh`
+  std::vector<glm::vec3> vertices;  // when set, used instead of `mesh`
   std::vector<std::uint32_t> indices;
   void fields(FieldVisitor& v) override { v("isTrigger", isTrigger)("mesh", mesh); }
 };

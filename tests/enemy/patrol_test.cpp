@@ -85,12 +85,15 @@ TEST(EnemyAiTutorial, EdgesOfTheWaypointList) {
     ai.destPoint = c.destPoint;
     r.ready();
     r.step();
-    if (c.firstGiven < 0) EXPECT_FALSE(r.agent->hasDestination()) << c.what;
-    else EXPECT_EQ(r.pointAt(r.agent->destination()), c.firstGiven) << c.what;
+    if (c.firstGiven < 0)
+      EXPECT_FALSE(r.agent->hasDestination()) << c.what;
+    else
+      EXPECT_EQ(r.pointAt(r.agent->destination()), c.firstGiven) << c.what;
     EXPECT_EQ(ai.destPoint, c.indexAfter) << c.what;
     r.runUntil(r.now() + 3);
     if (c.points == 0)  // never moved (its feet stand on the mesh, a cell above the floor at most)
-      EXPECT_LT(glm::distance(r.enemy->transform().position(), glm::vec3(-6, 0, -6)), 0.11f) << c.what;
+      EXPECT_LT(glm::distance(r.enemy->transform().position(), glm::vec3(-6, 0, -6)), 0.11f)
+          << c.what;
     if (c.points == 1) EXPECT_EQ(ai.destPoint, 0) << c.what;
   }
 }
@@ -118,8 +121,8 @@ TEST(EnemyAiTutorial, AWaypointIsReadWhenItIsGiven) {
   ai.navPoint = r.waypoints({{-6, 0, -4}, {-2, 0, -4}});
   ai.agent = r.agent;
   r.ready();
-  r.points[1]->transform().setPosition({-2, 0, -7});  // moved before it is given
-  r.step();  // waypoint 0 given
+  r.points[1]->transform().setPosition({-2, 0, -7});            // moved before it is given
+  r.step();                                                     // waypoint 0 given
   for (int i = 0; i < 120 && ai.destPoint != 0; ++i) r.step();  // until waypoint 1 is given
   EXPECT_EQ(r.agent->destination(), glm::vec3(-2, 0, -7));
 }
@@ -182,13 +185,15 @@ TEST(Patrol, WatchingThePlayerByDistance) {
     if (c.seen) EXPECT_EQ(r.log, (std::vector<std::string>{"Seen", "Seen"})) << c.what;
     EXPECT_EQ(r.patrol->destPoint, (before + 2 * c.waypointsPerFrame) % 4) << c.what;
     // The distance is measured before closing in.
-    EXPECT_NEAR(r.patrol->playerDistance,
-                glm::distance(c.player, r.enemy->transform().position()) + (c.closesIn ? 0.025f : 0),
-                1e-3)
+    EXPECT_NEAR(
+        r.patrol->playerDistance,
+        glm::distance(c.player, r.enemy->transform().position()) + (c.closesIn ? 0.025f : 0), 1e-3)
         << c.what;
     const float moved = glm::distance(was, r.enemy->transform().position());
-    if (c.closesIn) EXPECT_NEAR(moved, 2 * 1.5f / 60, 1e-3) << c.what;
-    else EXPECT_NEAR(moved, 0, 1e-4) << c.what;
+    if (c.closesIn)
+      EXPECT_NEAR(moved, 2 * 1.5f / 60, 1e-3) << c.what;
+    else
+      EXPECT_NEAR(moved, 0, 1e-4) << c.what;
     if (c.seen) {  // it faces the player
       const glm::vec3 toPlayer = glm::normalize(c.player - r.enemy->transform().position());
       EXPECT_GT(glm::dot(r.enemy->transform().forward(), toPlayer), 0.999f) << c.what;

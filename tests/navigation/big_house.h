@@ -72,8 +72,8 @@ inline void buildHouse(Scene& scene, bool asOneMesh) {
   for (const HouseBox& b : boxes) {
     const auto base = std::uint32_t(m.vertices.size());
     for (int i = 0; i < 8; ++i)
-      m.vertices.push_back(b.center + b.size * 0.5f *
-                                          glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+      m.vertices.push_back(
+          b.center + b.size * 0.5f * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
     for (std::uint32_t f : faces) m.indices.push_back(base + f);
   }
 }

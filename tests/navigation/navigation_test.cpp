@@ -11,7 +11,9 @@
 namespace nh::test {
 namespace {
 
-NavMeshAgent& agentOf(GameObject& o) { return *o.getComponent<NavMeshAgent>(); }
+NavMeshAgent& agentOf(GameObject& o) {
+  return *o.getComponent<NavMeshAgent>();
+}
 
 TEST(NavMesh, PathsGoThroughTheDoorway) {
   NavHouse h;
@@ -20,7 +22,8 @@ TEST(NavMesh, PathsGoThroughTheDoorway) {
   ASSERT_TRUE(h.scene->navigation().hasMesh());
   EXPECT_GT(h.nav->polygonCount(), 0);
   NavPath path;
-  ASSERT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path), NavPathStatus::Complete);
+  ASSERT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path),
+            NavPathStatus::Complete);
   ASSERT_GE(path.corners.size(), 3u);
   bool viaDoor = false;
   for (auto& c : path.corners)
@@ -38,7 +41,8 @@ TEST(NavMesh, ADoorwayNarrowerThanTheAgentIsClosed) {
   h.house(0.6f);
   h.ready();
   NavPath path;
-  EXPECT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path), NavPathStatus::Partial);
+  EXPECT_EQ(h.scene->navigation().calculatePath({0, 0, -3}, {6, 0, -3}, path),
+            NavPathStatus::Partial);
   ASSERT_FALSE(path.corners.empty());
   EXPECT_LT(path.corners.back().x, 3);  // it ends on this side of the wall
 }
@@ -123,7 +127,7 @@ TEST(Agent, APositionSetOnItsObjectMovesTheAgentThere) {
   h.step();
   EXPECT_NEAR(e.transform().position().x, -4, 0.1f);
   EXPECT_NEAR(e.transform().position().y, 0, 0.2f);  // back on the mesh
-  EXPECT_GT(a.remainingDistance(), 8);                // from the new place
+  EXPECT_GT(a.remainingDistance(), 8);               // from the new place
   h.runUntil(h.now() + 5);
   EXPECT_NEAR(glm::distance(e.transform().position(), glm::vec3(0, 0, -8)), 0, 0.15f);
 }

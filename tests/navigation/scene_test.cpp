@@ -18,7 +18,8 @@ TEST(SceneFile, TheEnemyOfTestCatchWalksItsRoundsThroughTheDoorway) {
   Services services;
   services.log = [](std::string_view) {};
   SceneLoader loader(gameRegistry(), NH_ASSET_DIR);
-  std::unique_ptr<Scene> scene = loader.load(std::string(NH_ASSET_DIR) + "/scenes/test_catch.json", services);
+  std::unique_ptr<Scene> scene =
+      loader.load(std::string(NH_ASSET_DIR) + "/scenes/test_catch.json", services);
   ASSERT_TRUE(scene);
   installBackends(*scene);
   ASSERT_TRUE(scene->navigation().hasMesh());

@@ -67,7 +67,10 @@ TEST(Bodies, SlideAlongAWallAndPassTheDoorway) {
 }
 
 TEST(Bodies, LowStepsAreClimbedAndHighOnesStop) {
-  struct Case { float rise; bool climbs; };
+  struct Case {
+    float rise;
+    bool climbs;
+  };
   for (const Case c : {Case{0.1f, true}, Case{0.25f, true}, Case{0.45f, false}}) {
     Room r;
     r.house();

@@ -23,13 +23,18 @@ TEST(Raycast, HitsTheNearestColliderWithinReachOnTheMaskedLayers) {
   r.box("Far", {0, 1, 4}, {1, 1, 0.2f}, 2);
   r.box("Volume", {0, 1, 1}, {1, 1, 0.2f}, 1, true);
   r.step();
-  struct Case { float reach; std::uint32_t mask; bool triggers; const char* want; };
+  struct Case {
+    float reach;
+    std::uint32_t mask;
+    bool triggers;
+    const char* want;
+  };
   const Case cases[] = {
       {10, kAllLayers, false, "Near"},
-      {10, 1u << 2, false, "Far"},        // Near is on a layer outside the mask
-      {1.5f, kAllLayers, false, "-"},     // Near's face is 1.9 away
-      {3.0f, 1u << 2, false, "-"},        // Far is beyond the reach
-      {10, kAllLayers, true, "Volume"},   // triggers only when asked
+      {10, 1u << 2, false, "Far"},       // Near is on a layer outside the mask
+      {1.5f, kAllLayers, false, "-"},    // Near's face is 1.9 away
+      {3.0f, 1u << 2, false, "-"},       // Far is beyond the reach
+      {10, kAllLayers, true, "Volume"},  // triggers only when asked
       {10, 1u << 3, true, "-"},
   };
   for (const Case& c : cases)
@@ -132,15 +137,25 @@ TEST(Overlap, SphereMeetsShapesExactlyNotTheirBoundingBoxes) {
   r.box("Volume", {0, 0, -5}, {2, 2, 2}, 3, true);
   r.step();
   Physics& ph = r.scene->physics();
-  struct Case { glm::vec3 at; float radius; std::uint32_t mask; bool triggers; bool hit; };
+  struct Case {
+    glm::vec3 at;
+    float radius;
+    std::uint32_t mask;
+    bool triggers;
+    bool hit;
+  };
   const Case cases[] = {
-      {{1.6f, 1.6f, 1.6f}, 1.0f, kAllLayers, false, false},  // inside the corner's box, outside the cube
-      {{1.5f, 1.5f, 0}, 0.75f, kAllLayers, false, true},    // reaches over the edge
+      {{1.6f, 1.6f, 1.6f},
+       1.0f,
+       kAllLayers,
+       false,
+       false},  // inside the corner's box, outside the cube
+      {{1.5f, 1.5f, 0}, 0.75f, kAllLayers, false, true},  // reaches over the edge
       {{0, 0, 0}, 0.1f, 1u << 3, false, true},
-      {{0, 0, 0}, 0.1f, 1u << 4, false, false},             // wrong layer
-      {{3.5f, 0, 0}, 0.45f, 1u << 4, false, false},          // ball's surface is at x = 4
+      {{0, 0, 0}, 0.1f, 1u << 4, false, false},      // wrong layer
+      {{3.5f, 0, 0}, 0.45f, 1u << 4, false, false},  // ball's surface is at x = 4
       {{3.5f, 0, 0}, 0.55f, 1u << 4, false, true},
-      {{0, 0, -5}, 0.5f, kAllLayers, false, false},          // only a trigger there
+      {{0, 0, -5}, 0.5f, kAllLayers, false, false},  // only a trigger there
       {{0, 0, -5}, 0.5f, kAllLayers, true, true},
   };
   for (const Case& c : cases) {

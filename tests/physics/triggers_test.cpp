@@ -50,7 +50,8 @@ TEST(Triggers, AreExactAtCornersWhereOnlyTheBoundingBoxesMeet) {
   auto& log = ball.addComponent<TriggerLog>();
   r.box("Volume", {0, 0, 0}, {2, 2, 2}, 0, true);
   r.step();
-  ball.transform().setPosition({1.7f, 1.7f, 1.7f});  // boxes overlap, the sphere is 0.2 off the corner
+  ball.transform().setPosition(
+      {1.7f, 1.7f, 1.7f});  // boxes overlap, the sphere is 0.2 off the corner
   r.step();
   EXPECT_EQ(log.take(), Events{});
   ball.transform().setPosition({1.5f, 1.5f, 1.5f});  // 0.87 from the corner
@@ -78,10 +79,14 @@ TEST(Triggers, WhatEndsAContactInsideAVolume) {
     Events player, volume;
   };
   const Case cases[] = {
-      {"volume collider switched off", [](VolumeRoom& r) { r.volume.getComponent<Collider>()->setEnabled(false); },
-       {"exit Volume"}, {"exit Player"}},
-      {"player collider switched off", [](VolumeRoom& r) { r.body.getComponent<Collider>()->setEnabled(false); },
-       {"exit Volume"}, {"exit Player"}},
+      {"volume collider switched off",
+       [](VolumeRoom& r) { r.volume.getComponent<Collider>()->setEnabled(false); },
+       {"exit Volume"},
+       {"exit Player"}},
+      {"player collider switched off",
+       [](VolumeRoom& r) { r.body.getComponent<Collider>()->setEnabled(false); },
+       {"exit Volume"},
+       {"exit Player"}},
       {"player deactivated", [](VolumeRoom& r) { r.body.setActive(false); }, {}, {"exit Player"}},
       {"volume destroyed", [](VolumeRoom& r) { r.scene->destroy(&r.volume); }, {}, {}},
       {"player destroyed", [](VolumeRoom& r) { r.scene->destroy(&r.body); }, {}, {}},

@@ -19,8 +19,8 @@ Json walk(float x, float y, double seconds) {
   o.scene = "Test Room";
   o.seconds = seconds;
   const std::string script = "[{\"t\": 0.5, \"do\": \"joystick\", \"x\": " + std::to_string(x) +
-                             ", \"y\": " + std::to_string(y) + "}, {\"t\": " +
-                             std::to_string(seconds - 0.05) +
+                             ", \"y\": " + std::to_string(y) +
+                             "}, {\"t\": " + std::to_string(seconds - 0.05) +
                              ", \"do\": \"dump\", \"path\": \"Player\"}]";
   Json last;
   for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script)) {

@@ -13,20 +13,26 @@
 namespace nh::navigation {
 namespace {
 
-constexpr float kAgentReach[3] = {1.0f, 2.0f, 1.0f};        // how far off the mesh an agent may stand
+constexpr float kAgentReach[3] = {1.0f, 2.0f, 1.0f};  // how far off the mesh an agent may stand
 constexpr float kDestinationReach[3] = {2.0f, 4.0f, 2.0f};  // and a destination may lie
 constexpr int kMaxPath = 512;
 constexpr int kMaxCorners = 64;
 
-glm::vec3 vec(const float* p) { return {p[0], p[1], p[2]}; }
+glm::vec3 vec(const float* p) {
+  return {p[0], p[1], p[2]};
+}
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-8f; }
+bool near(const glm::vec3& a, const glm::vec3& b) {
+  return glm::dot(a - b, a - b) < 1e-8f;
+}
 
 glm::vec3 feet(const NavMeshAgent& a) {
   return a.transform().position() - glm::vec3(0, a.baseOffset, 0);
 }
 
-std::string where(const glm::vec3& p) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z); }
+std::string where(const glm::vec3& p) {
+  return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
+}
 
 dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
   dtCrowdAgentParams p{};
@@ -78,9 +84,10 @@ bool NavigationSystem::Impl::enter(AgentState& s) {
   float onMesh[3];
   if (!nearest(at, kAgentReach, onMesh)) {
     s.triedAt = at;
-    warn(fmt::format("navigation: agent '{}' at {} is not on the walkable mesh; it stands still "
-                     "until it is placed on it",
-                     a.gameObject().path(), where(at)));
+    warn(
+        fmt::format("navigation: agent '{}' at {} is not on the walkable mesh; it stands still "
+                    "until it is placed on it",
+                    a.gameObject().path(), where(at)));
     return false;
   }
   const dtCrowdAgentParams p = paramsOf(a);
@@ -163,7 +170,8 @@ float NavigationSystem::Impl::corridorLength(AgentState& s, const dtCrowdAgent& 
   if (n == 0) return straightLength(*query, ag.npos, c.getTarget(), c.getPath(), c.getPathCount());
   // The crowd's corners give the first stretch of the path.
   float head = glm::distance(vec(ag.npos), vec(&ag.cornerVerts[0]));
-  for (int i = 1; i < n; ++i) head += glm::distance(vec(&ag.cornerVerts[3 * (i - 1)]), vec(&ag.cornerVerts[3 * i]));
+  for (int i = 1; i < n; ++i)
+    head += glm::distance(vec(&ag.cornerVerts[3 * (i - 1)]), vec(&ag.cornerVerts[3 * i]));
   if (ag.cornerFlags[n - 1] & DT_STRAIGHTPATH_END) return head;
   // The rest, from the last corner to the end, changes only when that corner does.
   const float* last = &ag.cornerVerts[3 * (n - 1)];
@@ -174,7 +182,8 @@ float NavigationSystem::Impl::corridorLength(AgentState& s, const dtCrowdAgent& 
     const dtPolyRef* path = c.getPath();
     int at = 0;
     while (at < c.getPathCount() && path[at] != entered) ++at;
-    if (at == c.getPathCount()) return straightLength(*query, ag.npos, c.getTarget(), path, c.getPathCount());
+    if (at == c.getPathCount())
+      return straightLength(*query, ag.npos, c.getTarget(), path, c.getPathCount());
     s.tail = straightLength(*query, last, c.getTarget(), path + at, c.getPathCount() - at);
     s.tailPoly = entered;
     s.tailCount = c.getPathCount();
@@ -190,9 +199,10 @@ bool NavigationSystem::Impl::destinationChanged(NavMeshAgent& a) {
   if (!s) return false;
   if (!crowd) {
     if (a.hasDestination())
-      warn(fmt::format("navigation: agent '{}' is given a destination, but the scene has no "
-                       "walkable mesh",
-                       a.gameObject().path()));
+      warn(
+          fmt::format("navigation: agent '{}' is given a destination, but the scene has no "
+                      "walkable mesh",
+                      a.gameObject().path()));
     return false;
   }
   return request(*s);
@@ -210,11 +220,12 @@ float NavigationSystem::Impl::remainingDistance(const NavMeshAgent& a) {
       const float* end = c.getTarget();
       const bool partial = ag->partial || c.getLastPoly() != s->targetRef;
       s->status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
-      s->remaining = corridorLength(*s, *ag) +
-                     (partial ? glm::distance(vec(end), vec(s->targetPos)) : 0.0f);
+      s->remaining =
+          corridorLength(*s, *ag) + (partial ? glm::distance(vec(end), vec(s->targetPos)) : 0.0f);
       return s->remaining;
     }
-    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE ||
+        ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
       s->status = NavPathStatus::Invalid;
       return s->remaining = kNoPath;
     }

@@ -9,7 +9,9 @@
 
 namespace nh::navigation {
 
-void NavMeshDeleter::operator()(dtNavMesh* mesh) const { dtFreeNavMesh(mesh); }
+void NavMeshDeleter::operator()(dtNavMesh* mesh) const {
+  dtFreeNavMesh(mesh);
+}
 
 BakeSettings BakeSettings::from(const NavMeshSurface& s) {
   BakeSettings b;
@@ -84,12 +86,14 @@ BakeResult bake(const std::vector<glm::vec3>& vertices, const std::vector<std::u
 
   Owned o;
   o.solid = rcAllocHeightfield();
-  if (!rcCreateHeightfield(&ctx, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+  if (!rcCreateHeightfield(&ctx, *o.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs,
+                           cfg.ch)) {
     out.problem = "the height field could not be made";
     return out;
   }
   std::vector<unsigned char> areas(std::size_t(ntris), 0);
-  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris, areas.data());
+  rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, tris.data(), ntris,
+                          areas.data());
   if (!rcRasterizeTriangles(&ctx, verts, nverts, tris.data(), areas.data(), ntris, *o.solid,
                             cfg.walkableClimb)) {
     out.problem = "the geometry could not be rasterised";
@@ -112,8 +116,8 @@ BakeResult bake(const std::vector<glm::vec3>& vertices, const std::vector<std::u
   o.detail = rcAllocPolyMeshDetail();
   if (!rcBuildContours(&ctx, *o.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *o.contours) ||
       !rcBuildPolyMesh(&ctx, *o.contours, cfg.maxVertsPerPoly, *o.poly) ||
-      !rcBuildPolyMeshDetail(&ctx, *o.poly, *o.chf, cfg.detailSampleDist,
-                             cfg.detailSampleMaxError, *o.detail)) {
+      !rcBuildPolyMeshDetail(&ctx, *o.poly, *o.chf, cfg.detailSampleDist, cfg.detailSampleMaxError,
+                             *o.detail)) {
     out.problem = "the walkable polygons could not be built";
     return out;
   }

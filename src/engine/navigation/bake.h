@@ -25,9 +25,9 @@ struct BakeSettings {
 };
 
 struct BakeResult {
-  NavMeshPtr mesh;        // null when nothing walkable came out
+  NavMeshPtr mesh;  // null when nothing walkable came out
   int polygons = 0;
-  std::string problem;    // why there is no mesh
+  std::string problem;  // why there is no mesh
 };
 
 // World-space triangles (counter-clockwise seen from the walkable side).

@@ -23,14 +23,14 @@ struct CrowdDeleter {
 
 struct AgentState {
   NavMeshAgent* agent = nullptr;
-  int slot = -1;                 // index in the crowd; -1 while it stands outside it
-  glm::vec3 written{0.0f};       // where this system last put the object
+  int slot = -1;                     // index in the crowd; -1 while it stands outside it
+  glm::vec3 written{0.0f};           // where this system last put the object
   glm::vec3 triedAt{NAN, NAN, NAN};  // last position at which it was off the mesh
-  dtPolyRef targetRef = 0;       // the destination on the mesh
+  dtPolyRef targetRef = 0;           // the destination on the mesh
   float targetPos[3] = {0, 0, 0};
   bool targetOnMesh = false;
   NavPathStatus status = NavPathStatus::Invalid;
-  float remaining = 0;           // cached for this frame
+  float remaining = 0;  // cached for this frame
   bool remainingKnown = false;
   // Length of the path beyond the crowd's last corner, kept while that corner stays.
   float tail = 0;
@@ -49,7 +49,7 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   dtQueryFilter filter;
   std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
-  bool ready = false;  // sceneReady has run
+  bool ready = false;                               // sceneReady has run
   float bakeMs = 0;
   int polygons = 0;
   float dt = 0;

@@ -96,14 +96,18 @@ void NavigationSystem::bake() {
   std::vector<std::uint32_t> idx;
   gather(m.scene, settings.layers, verts, idx);
   BakeResult result = navigation::bake(verts, idx, BakeSettings::from(settings));
-  m.bakeMs = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
+  m.bakeMs =
+      std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 
   if (!result.mesh) {
-    std::string who = surface ? fmt::format(" (surface on '{}')", surface->gameObject().path()) : "";
+    std::string who =
+        surface ? fmt::format(" (surface on '{}')", surface->gameObject().path()) : "";
     std::string agents;
-    for (auto& s : m.agents) agents += (agents.empty() ? "" : ", ") + ("'" + s->agent->gameObject().path() + "'");
+    for (auto& s : m.agents)
+      agents += (agents.empty() ? "" : ", ") + ("'" + s->agent->gameObject().path() + "'");
     m.warn(fmt::format("navigation: scene '{}' has no walkable mesh{}: {}{}", m.scene.name(), who,
-                       result.problem, agents.empty() ? "" : "; agents " + agents + " stand still"));
+                       result.problem,
+                       agents.empty() ? "" : "; agents " + agents + " stand still"));
     return;
   }
   m.mesh = std::move(result.mesh);
@@ -122,16 +126,26 @@ void NavigationSystem::bake() {
     if (s->agent->isActiveAndEnabled()) m.enter(*s);
 }
 
-void NavigationSystem::afterLateFrame(float dt) { impl_->step(dt); }
+void NavigationSystem::afterLateFrame(float dt) {
+  impl_->step(dt);
+}
 
 void NavigationSystem::collectWarnings(std::vector<std::string>& out) const {
   out.insert(out.end(), impl_->warnings.begin(), impl_->warnings.end());
 }
 
-bool NavigationSystem::hasMesh() const { return impl_->mesh != nullptr; }
-float NavigationSystem::lastBakeMilliseconds() const { return impl_->bakeMs; }
-int NavigationSystem::polygonCount() const { return impl_->polygons; }
-const std::vector<std::string>& NavigationSystem::warnings() const { return impl_->warnings; }
+bool NavigationSystem::hasMesh() const {
+  return impl_->mesh != nullptr;
+}
+float NavigationSystem::lastBakeMilliseconds() const {
+  return impl_->bakeMs;
+}
+int NavigationSystem::polygonCount() const {
+  return impl_->polygons;
+}
+const std::vector<std::string>& NavigationSystem::warnings() const {
+  return impl_->warnings;
+}
 
 dtPolyRef NavigationSystem::Impl::nearest(const glm::vec3& p, const float* extents,
                                           float* onMesh) const {
@@ -154,7 +168,8 @@ NavPathStatus NavigationSystem::calculatePath(const glm::vec3& from, const glm::
   if (!startRef || !endRef) return path.status;
   dtPolyRef polys[kMaxPath];
   int npolys = 0;
-  const dtStatus st = m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPath);
+  const dtStatus st =
+      m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPath);
   if (dtStatusFailed(st) || npolys == 0) return path.status;
   const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
   float end[3] = {b[0], b[1], b[2]};
@@ -168,7 +183,8 @@ NavPathStatus NavigationSystem::calculatePath(const glm::vec3& from, const glm::
   return path.status;
 }
 
-bool NavigationSystem::samplePosition(const glm::vec3& point, float maxDistance, glm::vec3& onMesh) {
+bool NavigationSystem::samplePosition(const glm::vec3& point, float maxDistance,
+                                      glm::vec3& onMesh) {
   if (!(maxDistance > 0)) return false;
   const float ext[3] = {maxDistance, maxDistance, maxDistance};
   float p[3];

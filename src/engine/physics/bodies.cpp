@@ -11,7 +11,9 @@
 namespace nh::physics {
 namespace {
 
-bool near(const glm::vec3& a, const glm::vec3& b) { return glm::dot(a - b, a - b) < 1e-12f; }
+bool near(const glm::vec3& a, const glm::vec3& b) {
+  return glm::dot(a - b, a - b) < 1e-12f;
+}
 
 }  // namespace
 
@@ -25,8 +27,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
   const RigidBody& r = *b.rigidBody;
   b.settings = bodySettingsOf(r);
   if (b.parts.empty() || !r.gameObject().activeInHierarchy()) return;
-  std::sort(b.parts.begin(), b.parts.end(),
-            [](auto* x, auto* y) { return x->order < y->order; });
+  std::sort(b.parts.begin(), b.parts.end(), [](auto* x, auto* y) { return x->order < y->order; });
   b.compound = std::make_unique<btCompoundShape>(false, int(b.parts.size()));
   for (ColliderEntry* p : b.parts) b.compound->addChildShape(p->offset, p->shape.get());
   float mass = r.mass;
@@ -95,10 +96,12 @@ void PhysicsWorld::Impl::followObjects() {
     // A new scale gives its colliders new shapes; new settings give a new body.
     const glm::vec3 scale = glm::abs(t.lossyScale());
     const auto& key = b->parts.front()->shapeKey;
-    const bool rescaled = key.size() >= 3 && finite(scale) && glm::vec3(key[0], key[1], key[2]) != scale;
+    const bool rescaled =
+        key.size() >= 3 && finite(scale) && glm::vec3(key[0], key[1], key[2]) != scale;
     if (rescaled && std::min({scale.x, scale.y, scale.z}) > 0)
       for (ColliderEntry* part : b->parts) buildShape(*part, true);
-    if ((rescaled && std::min({scale.x, scale.y, scale.z}) > 0) || bodySettingsOf(*r) != b->settings)
+    if ((rescaled && std::min({scale.x, scale.y, scale.z}) > 0) ||
+        bodySettingsOf(*r) != b->settings)
       rebuildBody(*b);
     if (!b->inWorld) continue;
     const glm::vec3 pos = t.position();
@@ -139,8 +142,8 @@ void PhysicsWorld::Impl::writeBack() {
     const glm::vec3 pos = toGlm(w.getOrigin());
     Transform& t = r->gameObject().transform();
     if (!near(pos, b->lastPosition)) t.setPosition(pos);
-    const bool turns = !r->freezeRotation &&
-                       !(r->freezeRotationX && r->freezeRotationY && r->freezeRotationZ);
+    const bool turns =
+        !r->freezeRotation && !(r->freezeRotationX && r->freezeRotationY && r->freezeRotationZ);
     if (turns) {
       const glm::quat rot = toGlm(w.getRotation());
       if (rot != b->lastRotation) t.setRotation(rot);

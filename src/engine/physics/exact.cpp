@@ -41,7 +41,8 @@ bool rayBox(const btVector3& half, const btVector3& f, const btVector3& d, RayRe
   return true;
 }
 
-bool raySphere(const btVector3& c, float r, const btVector3& f, const btVector3& d, RayResult& hit) {
+bool raySphere(const btVector3& c, float r, const btVector3& f, const btVector3& d,
+               RayResult& hit) {
   const btVector3 m = f - c;
   const float cc = m.dot(m) - r * r;
   if (cc < 0) return false;  // starts inside
@@ -89,7 +90,8 @@ class SphereTriangles final : public btTriangleCallback {
  public:
   SphereTriangles(const btVector3& c, float r) : c_(c), r2_(r * r) {}
   void processTriangle(btVector3* t, int, int) override {
-    if (!touching && (closestOnTriangle(c_, t[0], t[1], t[2]) - c_).length2() <= r2_) touching = true;
+    if (!touching && (closestOnTriangle(c_, t[0], t[1], t[2]) - c_).length2() <= r2_)
+      touching = true;
   }
   bool touching = false;
 
@@ -127,7 +129,8 @@ bool sphereExact(const btCollisionShape& shape, const btTransform& t, const btVe
     case BOX_SHAPE_PROXYTYPE: {
       const btVector3 half = static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin();
       const btVector3 c = t.invXform(center);
-      const btVector3 q(std::clamp(c.x(), -half.x(), half.x()), std::clamp(c.y(), -half.y(), half.y()),
+      const btVector3 q(std::clamp(c.x(), -half.x(), half.x()),
+                        std::clamp(c.y(), -half.y(), half.y()),
                         std::clamp(c.z(), -half.z(), half.z()));
       return (q - c).length2() <= radius * radius;
     }

@@ -17,17 +17,21 @@ void appendBox(const glm::vec3& center, const glm::vec3& half, std::vector<glm::
   for (int i = 0; i < 8; ++i)
     v.push_back(center + half * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
   // Outward faces, counter-clockwise seen from outside.
-  static const std::uint32_t faces[36] = {0, 4, 6, 0, 6, 2,  1, 3, 7, 1, 7, 5,   // -x, +x
-                                          0, 1, 5, 0, 5, 4,  2, 6, 7, 2, 7, 3,   // -y, +y
-                                          0, 2, 3, 0, 3, 1,  4, 5, 7, 4, 7, 6};  // -z, +z
+  static const std::uint32_t faces[36] = {0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5,   // -x, +x
+                                          0, 1, 5, 0, 5, 4, 2, 6, 7, 2, 7, 3,   // -y, +y
+                                          0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6};  // -z, +z
   for (std::uint32_t f : faces) idx.push_back(base + f);
 }
 
-bool finiteF(float f) { return std::isfinite(f); }
+bool finiteF(float f) {
+  return std::isfinite(f);
+}
 
 }  // namespace
 
-bool finite(const glm::vec3& v) { return finiteF(v.x) && finiteF(v.y) && finiteF(v.z); }
+bool finite(const glm::vec3& v) {
+  return finiteF(v.x) && finiteF(v.y) && finiteF(v.z);
+}
 
 bool isPrimitive(std::string_view name) {
   return name == "box" || name == "plane" || name == "sphere" || name == "capsule" ||

@@ -22,16 +22,16 @@ enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
 struct ColliderEntry {
   Collider* collider = nullptr;
-  std::size_t order = 0;       // registration order, for a stable order of events
-  BodyEntry* body = nullptr;   // a solid part of this rigid body, or null
+  std::size_t order = 0;      // registration order, for a stable order of events
+  BodyEntry* body = nullptr;  // a solid part of this rigid body, or null
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btStridingMeshInterface> mesh;  // triangles of a mesh shape
   std::vector<float> meshVertices;
   std::vector<int> meshIndices;
-  btTransform offset;          // from the object's origin: the collider's scaled centre
+  btTransform offset;  // from the object's origin: the collider's scaled centre
   std::unique_ptr<btCollisionObject> object;  // own object (static or trigger), null for parts
-  std::vector<float> shapeKey;  // the settings and scale the shape was built from
-  bool wanted = false;          // active, enabled and valid
+  std::vector<float> shapeKey;                // the settings and scale the shape was built from
+  bool wanted = false;                        // active, enabled and valid
   bool inWorld = false;
   std::size_t transformKey = 0;
 };
@@ -116,10 +116,18 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   void colliderSwitched(Collider& c) override { dirty = true; }
 };
 
-inline btVector3 bt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
-inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion bt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
-inline glm::quat toGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btVector3 bt(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
+inline glm::vec3 toGlm(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion bt(const glm::quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+inline glm::quat toGlm(const btQuaternion& q) {
+  return {q.w(), q.x(), q.y(), q.z()};
+}
 
 // Changes whenever the object's transform or one of its parents' changes.
 std::size_t transformKey(const GameObject& o);
@@ -130,9 +138,13 @@ inline btTransform worldTransform(const GameObject& o) {
 
 // The settings of a body that, changed, make it anew.
 inline std::vector<float> bodySettingsOf(const RigidBody& b) {
-  return {b.mass, b.useGravity ? 1.f : 0.f, b.isKinematic ? 1.f : 0.f,
-          b.freezeRotation ? 1.f : 0.f, b.freezeRotationX ? 1.f : 0.f,
-          b.freezeRotationY ? 1.f : 0.f, b.freezeRotationZ ? 1.f : 0.f};
+  return {b.mass,
+          b.useGravity ? 1.f : 0.f,
+          b.isKinematic ? 1.f : 0.f,
+          b.freezeRotation ? 1.f : 0.f,
+          b.freezeRotationX ? 1.f : 0.f,
+          b.freezeRotationY ? 1.f : 0.f,
+          b.freezeRotationZ ? 1.f : 0.f};
 }
 
 }  // namespace nh::physics

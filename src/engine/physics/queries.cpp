@@ -54,7 +54,8 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     if (o->getUserIndex() != kColliderObject) return true;
     RayResult r;
     bool known = false;
-    const bool hit = rayExact(*o->getCollisionShape(), o->getWorldTransform(), from_, to_, r, known);
+    const bool hit =
+        rayExact(*o->getCollisionShape(), o->getWorldTransform(), from_, to_, r, known);
     if (!known) return true;
     auto* self = const_cast<RayCallback*>(this);
     if (hit && r.fraction < m_closestHitFraction) {
@@ -81,8 +82,8 @@ class RayCallback final : public btCollisionWorld::RayResultCallback {
     if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
     m_closestHitFraction = r.m_hitFraction;
     m_collisionObject = o;
-    normal = normalInWorld ? r.m_hitNormalLocal
-                           : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    normal =
+        normalInWorld ? r.m_hitNormalLocal : o->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     entry = w_.entryOf(o, shape, child);
     return r.m_hitFraction;
   }
@@ -115,8 +116,8 @@ class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
     if (cp.getDistance() > 0) return 0;
     const bool aIsProbe = a->getCollisionObject() == probe_;
     const btCollisionObjectWrapper* other = aIsProbe ? b : a;
-    ColliderEntry* e =
-        w_.entryOf(other->getCollisionObject(), other->getCollisionShape(), aIsProbe ? indexB : indexA);
+    ColliderEntry* e = w_.entryOf(other->getCollisionObject(), other->getCollisionShape(),
+                                  aIsProbe ? indexB : indexA);
     if (e && std::find(found.begin(), found.end(), e->collider) == found.end())
       found.push_back(e->collider);
     return 0;

@@ -23,9 +23,9 @@ class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-    const btVector3 n = normalInWorld
-                            ? r.m_hitNormalLocal
-                            : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    const btVector3 n =
+        normalInWorld ? r.m_hitNormalLocal
+                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
     if (n.dot(dir_) >= -1e-4f) return m_closestHitFraction;
     return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
   }
@@ -39,9 +39,9 @@ class SweepCallback final : public btCollisionWorld::ClosestConvexResultCallback
 
 namespace {
 
-constexpr float kSkin = 0.005f;       // kept between the body and what it slides along
-constexpr float kStepHeight = 0.3f;   // ledges up to this high are stepped onto
-constexpr float kWalkable = 0.7f;     // a surface whose normal is this upright is floor
+constexpr float kSkin = 0.005f;      // kept between the body and what it slides along
+constexpr float kStepHeight = 0.3f;  // ledges up to this high are stepped onto
+constexpr float kWalkable = 0.7f;    // a surface whose normal is this upright is floor
 
 struct Sweep {
   float fraction = 1;  // of the move, before the first obstacle
@@ -83,7 +83,8 @@ bool PhysicsWorld::Impl::ledgeAhead(BodyEntry& b, const glm::vec3& at, const glm
   btVector3 lo, hi;
   b.compound->getAabb(btTransform(rot, bt(at)), lo, hi);
   const float halfWidth = 0.5f * std::max(hi.x() - lo.x(), hi.z() - lo.z());
-  const glm::vec3 top = glm::vec3(at.x, lo.y() + kStepHeight + 0.01f, at.z) + dir * (halfWidth + 0.05f);
+  const glm::vec3 top =
+      glm::vec3(at.x, lo.y() + kStepHeight + 0.01f, at.z) + dir * (halfWidth + 0.05f);
   return solidBelow(top, kStepHeight);
 }
 

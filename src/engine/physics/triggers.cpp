@@ -21,7 +21,8 @@ class Candidates final : public btBroadphaseAabbCallback {
 // Which solid colliders of the other object the trigger's shape really touches.
 class Touches final : public btCollisionWorld::ContactResultCallback {
  public:
-  Touches(const PhysicsWorld::Impl& w, const btCollisionObject* trigger) : w_(w), trigger_(trigger) {}
+  Touches(const PhysicsWorld::Impl& w, const btCollisionObject* trigger)
+      : w_(w), trigger_(trigger) {}
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int indexA,
                            const btCollisionObjectWrapper* b, int, int indexB) override {
     if (cp.getDistance() > 0) return 0;

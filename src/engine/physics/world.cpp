@@ -23,7 +23,8 @@ namespace {
 // The settings a collider's shape depends on, with the object's scale.
 std::vector<float> shapeKeyOf(const Collider& c, const glm::vec3& s) {
   std::vector<float> k{s.x, s.y, s.z, c.center.x, c.center.y, c.center.z, c.isTrigger ? 1.f : 0.f};
-  if (auto* b = dynamic_cast<const BoxCollider*>(&c)) k.insert(k.end(), {1, b->size.x, b->size.y, b->size.z});
+  if (auto* b = dynamic_cast<const BoxCollider*>(&c))
+    k.insert(k.end(), {1, b->size.x, b->size.y, b->size.z});
   if (auto* sp = dynamic_cast<const SphereCollider*>(&c)) k.insert(k.end(), {2, sp->radius});
   if (auto* cp = dynamic_cast<const CapsuleCollider*>(&c))
     k.insert(k.end(), {3, cp->radius, cp->height, float(cp->direction)});
@@ -129,9 +130,12 @@ bool PhysicsWorld::Impl::buildShape(ColliderEntry& e, bool forBody) {
     const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
     const float r = cp->radius * across;
     const float straight = std::max(0.0f, cp->height * s[a] - 2 * r);
-    if (a == 0) e.shape = std::make_unique<btCapsuleShapeX>(r, straight);
-    else if (a == 2) e.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
-    else e.shape = std::make_unique<btCapsuleShape>(r, straight);
+    if (a == 0)
+      e.shape = std::make_unique<btCapsuleShapeX>(r, straight);
+    else if (a == 2)
+      e.shape = std::make_unique<btCapsuleShapeZ>(r, straight);
+    else
+      e.shape = std::make_unique<btCapsuleShape>(r, straight);
   } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
     std::vector<glm::vec3> verts;
     std::vector<std::uint32_t> idx;
@@ -159,7 +163,8 @@ bool PhysicsWorld::Impl::buildShape(ColliderEntry& e, bool forBody) {
         e.shape = std::move(hull);
       } else {
         e.meshVertices.clear();
-        for (const glm::vec3& v : verts) e.meshVertices.insert(e.meshVertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
+        for (const glm::vec3& v : verts)
+          e.meshVertices.insert(e.meshVertices.end(), {v.x * s.x, v.y * s.y, v.z * s.z});
         e.meshIndices.assign(idx.begin(), idx.end());
         e.mesh = std::make_unique<btTriangleIndexVertexArray>(
             int(e.meshIndices.size() / 3), e.meshIndices.data(), int(3 * sizeof(int)),
@@ -203,8 +208,10 @@ void PhysicsWorld::Impl::refresh() {
     }
     if (c.isActiveAndEnabled()) {
       const std::string problem = colliderProblem(c);
-      if (problem.empty()) e->wanted = true;
-      else warn(c.gameObject(), problem + "; it is left out of physics");
+      if (problem.empty())
+        e->wanted = true;
+      else
+        warn(c.gameObject(), problem + "; it is left out of physics");
     }
   }
   // Colliders of their own.
@@ -232,8 +239,7 @@ void PhysicsWorld::Impl::refresh() {
           e->object->setIgnoreCollisionCheck(it->second->body.get(), true);
       }
     placeObject(*e);
-    world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
-                             kStaticMask);
+    world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter, kStaticMask);
     e->inWorld = true;
   }
   // Bodies and their solid parts.
@@ -273,8 +279,7 @@ void PhysicsWorld::Impl::syncColliders() {
       world.removeCollisionObject(e->object.get());
       e->object->setCollisionShape(e->shape.get());
       placeObject(*e);
-      world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
-                               kStaticMask);
+      world.addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter, kStaticMask);
     } else {
       placeObject(*e);
       world.updateSingleAabb(e->object.get());
@@ -290,16 +295,22 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) 
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::componentAdded(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->add(*col);
-  else if (auto* r = dynamic_cast<RigidBody*>(&c)) impl_->add(*r);
+  if (auto* col = dynamic_cast<Collider*>(&c))
+    impl_->add(*col);
+  else if (auto* r = dynamic_cast<RigidBody*>(&c))
+    impl_->add(*r);
 }
 
 void PhysicsWorld::componentRemoved(Component& c) {
-  if (auto* col = dynamic_cast<Collider*>(&c)) impl_->remove(*col);
-  else if (auto* r = dynamic_cast<RigidBody*>(&c)) impl_->remove(*r);
+  if (auto* col = dynamic_cast<Collider*>(&c))
+    impl_->remove(*col);
+  else if (auto* r = dynamic_cast<RigidBody*>(&c))
+    impl_->remove(*r);
 }
 
-void PhysicsWorld::activeChanged(GameObject&) { impl_->dirty = true; }
+void PhysicsWorld::activeChanged(GameObject&) {
+  impl_->dirty = true;
+}
 
 void PhysicsWorld::physicsStep(float dt) {
   impl_->refreshIfDirty();
