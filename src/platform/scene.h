@@ -103,6 +103,12 @@ class Scene {
   void sceneReady() {
     for (auto& s : systems_) s->sceneReady();
   }
+  // Problems that the systems found in the scene's content, each naming its object.
+  std::vector<std::string> warnings() const {
+    std::vector<std::string> out;
+    for (auto& s : systems_) s->collectWarnings(out);
+    return out;
+  }
   void setPhysics(Physics* p) { physics_ = p; }
   void setNavigation(Navigation* n) { navigation_ = n; }
 

@@ -46,10 +46,7 @@ TEST(SceneFile, TheEnemyOfTestCatchWalksItsRoundsThroughTheDoorway) {
   ASSERT_GE(given.size(), 5u);
   for (std::size_t i = 1; i < given.size(); ++i) EXPECT_EQ(given[i], (given[i - 1] + 1) % 4) << i;
 
-  std::vector<std::string> warnings;
-  scene->system<physics::PhysicsWorld>()->collectWarnings(warnings);
-  scene->system<navigation::NavigationSystem>()->collectWarnings(warnings);
-  for (const std::string& w : warnings) ADD_FAILURE() << w;
+  for (const std::string& w : scene->warnings()) ADD_FAILURE() << w;
 }
 
 }  // namespace

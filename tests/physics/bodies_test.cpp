@@ -167,8 +167,7 @@ TEST(BadInput, ZeroSizesAndNonNumbersAreNamedAndLeftOut) {
   r.seconds(0.2f);
   p.transform().setPosition({0, std::numeric_limits<float>::infinity(), 0});
   r.step();
-  std::vector<std::string> w;
-  r.scene->system<physics::PhysicsWorld>()->collectWarnings(w);
+  const std::vector<std::string> w = r.scene->warnings();
   auto mentions = [&](const std::string& name) {
     for (auto& line : w)
       if (line.find("'" + name + "'") != std::string::npos) return true;
