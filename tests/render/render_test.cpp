@@ -1,17 +1,20 @@
 // The renderer on SDL's offscreen driver (no display needed): the torch lights a cone in a
 // dark room, the camera with the highest depth is shown, quality presets differ, a missing
 // texture or a broken shader leaves a visible placeholder and a message naming it, and a
-// button takes a synthetic finger at its place.
+// button takes a synthetic finger at its place; a snapshot for `sim` writes the same picture.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/render/mesh_data.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_view.h"
+#include "engine/render/textures.h"
 #include "engine/window/window.h"
+#include "engine/window/snapshot.h"
 #include "engine/window/windowed_game.h"
 #include "platform/components.h"
 #include "platform/ui.h"
@@ -360,3 +363,35 @@ TEST(Meshes, AGltfModelIsReadInTheGamesAxesAndABadOneIsNamed) {
 
 }  // namespace
 }  // namespace nh::render
+
+namespace nh {
+namespace {
+
+TEST(Snapshot, WritesWhatTheSceneShowsAndLeavesTheCallersContextCurrent) {
+  if (!render::window()) GTEST_SKIP() << "no GL context";
+  SDL_GLContext before = SDL_GL_GetCurrentContext();
+  Services services;
+  Scene scene("Card", services);
+  GameObject& card = scene.createObject("Card");
+  card.transform().setLocalPosition({0, 0, 3});
+  card.transform().setLocalScale({4, 4, 0.1f});
+  auto& m = card.addComponent<MeshRenderer>();
+  m.material.color = {0, 0, 0, 1};
+  m.material.emission = {0, 1, 0, 1};
+  scene.createObject("Eye").addComponent<Camera>();
+  auto path = (std::filesystem::temp_directory_path() / "nh_snapshot.png").string();
+  std::filesystem::remove(path);
+  std::string error;
+  ASSERT_TRUE(snapshotScene(scene, path, error, {320, 180}, NH_ASSET_DIR)) << error;
+  std::string why;
+  render::Image shot = render::readImageFile(path, why);
+  ASSERT_EQ(shot.width, 320) << why;
+  ASSERT_EQ(shot.height, 180);
+  const auto* centre = &shot.rgba[(90 * 320 + 160) * 4];
+  EXPECT_GT(centre[1], 150);
+  EXPECT_LT(centre[0], 40);
+  EXPECT_EQ(SDL_GL_GetCurrentContext(), before);
+}
+
+}  // namespace
+}  // namespace nh

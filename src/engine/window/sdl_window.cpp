@@ -96,6 +96,7 @@ class SdlWindow final : public Window {
   }
   float density() const override { return density_; }
   void present() override { SDL_GL_SwapWindow(window_); }
+  void makeCurrent() override { SDL_GL_MakeCurrent(window_, context_); }
   void captureMouse(bool captured) override {
     SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
     captured_ = captured;

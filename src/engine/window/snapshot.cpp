@@ -25,6 +25,16 @@ struct Offscreen {
 bool snapshotScene(const Scene& scene, const std::string& path, std::string& error,
                    glm::ivec2 size, const std::string& assetDir) {
   static Offscreen off;
+  // Whatever context the caller had is current again afterwards.
+  SDL_Window* callerWindow = SDL_GL_GetCurrentWindow();
+  SDL_GLContext callerContext = SDL_GL_GetCurrentContext();
+  struct Restore {
+    SDL_Window* w;
+    SDL_GLContext c;
+    ~Restore() {
+      if (w && c) SDL_GL_MakeCurrent(w, c);
+    }
+  } restore{callerWindow, callerContext};
   try {
     if (!off.window || off.size != size || off.assetDir != assetDir) {
       off = Offscreen{};
@@ -46,6 +56,7 @@ bool snapshotScene(const Scene& scene, const std::string& path, std::string& err
       off.size = size;
       off.assetDir = assetDir;
     }
+    off.window->makeCurrent();
     glm::ivec2 drawn = off.window->size();
     off.renderer->render(scene, drawn);
     off.ui->draw(scene, drawn);

@@ -62,6 +62,8 @@ class Window {
   virtual void captureMouse(bool captured) = 0;
   virtual bool mouseCaptured() const = 0;
   virtual void setFullscreen(bool fullscreen) = 0;
+  // Makes this window's GL context the current one.
+  virtual void makeCurrent() = 0;
 };
 
 // Opens a window with an OpenGL 3.3 core context made current. Throws WindowError.
