@@ -79,7 +79,7 @@ class SdlWindow final : public Window {
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 &&
         ddpi > 0)
-      density_ = ddpi / 160.0f;
+      density_ = std::max(1.0f, ddpi / 160.0f);  // desktop monitors (~96 dpi) count as 1
   }
 
   ~SdlWindow() override {

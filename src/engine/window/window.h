@@ -52,7 +52,8 @@ class Window {
   virtual ~Window() = default;
   // Size of the drawable surface in pixels.
   virtual glm::ivec2 size() const = 0;
-  // Pixels per density-independent pixel (160 per inch); 1 where the display does not say.
+  // Pixels per density-independent pixel (160 per inch), at least 1; 1 where the display
+  // does not say.
   virtual float density() const = 0;
   // The next pending event; false when there is none.
   virtual bool poll(WindowEvent& event) = 0;
