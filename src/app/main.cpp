@@ -180,7 +180,9 @@ int main(int argc, char** argv) {
 
   try {
     if (*simCmd) return runSimCommand(sim, *simCmd);
-    if (*validateCmd) return nh::validateFiles(files, std::cout, nh::gameRegistry(), assetDir());
+    if (*validateCmd)
+      return nh::validateFiles(files, std::cout, nh::gameRegistry(), assetDir(),
+                               [](nh::Scene& scene) { nh::installBackends(scene); });
     if (*playCmd) {
       window.size = nh::parseWindowSize(play.size);  // refused now, not when the window opens
       std::string why;

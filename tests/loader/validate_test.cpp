@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/loader/writer.h"
 #include "probe.h"
@@ -106,6 +107,24 @@ TEST(Validate, TheFormatDocumentNamesEveryComponentAndItsExampleLoads) {
     EXPECT_NE(doc.str().find("`" + name + "`"), std::string::npos)
         << name << " is not in docs/scene-format.md; regenerate its table with "
         << "build/<dir>/nh_scene_format";
+}
+
+}  // namespace
+}  // namespace nh::test
+
+namespace nh::test {
+namespace {
+
+TEST(Validate, NamesWhatTheBackendsFindWrongInAScene) {
+  const std::string file = writeScene("flat_box.json", R"({"name": "x", "objects": [
+    {"name": "Crate", "components": [{"component": "BoxCollider", "size": [0, 1, 1]}]}
+  ]})");
+  std::ostringstream out;
+  EXPECT_EQ(validateFiles({file}, out, gameRegistry(), NH_ASSET_DIR,
+                          [](Scene& scene) { installBackends(scene); }),
+            0);
+  EXPECT_NE(out.str().find(file + ": warning: "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("Crate"), std::string::npos) << out.str();
 }
 
 }  // namespace

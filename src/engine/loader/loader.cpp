@@ -245,7 +245,8 @@ bool inPrefabFolder(const std::string& file) {
 }  // namespace
 
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
-                  const Registry& registry, const std::string& assetDir) {
+                  const Registry& registry, const std::string& assetDir,
+                  const std::function<void(Scene&)>& finish) {
   SceneLoader loader(registry, assetDir);
   int status = 0;
   for (const std::string& file : files) {
@@ -255,8 +256,10 @@ int validateFiles(const std::vector<std::string>& files, std::ostream& out,
       checkIndex(file, problems);
     else if (inPrefabFolder(file))
       loader.loadPrefab(file, services, problems, true);
-    else
-      loader.loadFile(file, services, problems, true);
+    else if (auto scene = loader.loadFile(file, services, problems, true); scene && finish) {
+      finish(*scene);
+      for (const std::string& w : scene->warnings()) problems.fileWarning(file, w);
+    }
     problems.print(out);
     if (problems.errors() > 0) status = 1;
     if (problems.all().empty())

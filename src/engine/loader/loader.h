@@ -55,7 +55,11 @@ Runtime::SceneFactory sceneFactory(const Registry& registry, std::string assetDi
 // in the prefabs folder beside the file's folder, then in `assetDir`/prefabs. A file named
 // index.json is checked as the scene index: each entry's file exists and carries that name; a
 // file under a folder called prefabs is checked as a prefab, by building one instance of it.
+// `finish`, when given, puts the engine's backends on each scene that loaded, so what they
+// find wrong in its content (a volume of zero size, no walkable floor, an agent off the mesh)
+// is reported as warnings too.
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
-                  const Registry& registry = gameRegistry(), const std::string& assetDir = "");
+                  const Registry& registry = gameRegistry(), const std::string& assetDir = "",
+                  const std::function<void(Scene&)>& finish = {});
 
 }  // namespace nh

@@ -58,6 +58,14 @@ void Problems::fileError(std::string file, TextPos pos, std::string message) {
   keep(std::move(p));
 }
 
+void Problems::fileWarning(std::string file, std::string message) {
+  Problem p;
+  p.severity = Problem::Severity::Warning;
+  p.file = std::move(file);
+  p.message = std::move(message);
+  keep(std::move(p));
+}
+
 std::string Problems::errorText() const {
   std::string out;
   for (const Problem& p : list_) {

@@ -32,6 +32,8 @@ class Problems {
   void warning(const JsonDoc& doc, const Json& at, std::string object, std::string message);
   // A problem of a whole file (cannot open, malformed).
   void fileError(std::string file, TextPos pos, std::string message);
+  // A warning about the scene a file built, found after loading (by the engine's backends).
+  void fileWarning(std::string file, std::string message);
 
   const std::vector<Problem>& all() const { return list_; }
   int errors() const { return errors_; }
