@@ -1,5 +1,6 @@
 // The SDL2 window: an OpenGL 3.3 core context and SDL's events turned into WindowEvents.
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <SDL2/SDL.h>
@@ -59,6 +60,16 @@ class SdlWindow final : public Window {
           "cannot open a window: no display ({}). Set SDL_VIDEODRIVER=offscreen to draw "
           "without one, or use `nighthouse sim` to run headless",
           SDL_GetError()));
+    // Without a display SDL falls back to drawing off screen; a player would see nothing, so
+    // that is only done when asked for (SDL_VIDEODRIVER=offscreen: tests, screenshots).
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && (!asked || !*asked)) {
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
+      throw WindowError(
+          "cannot open a window: no display found. Set SDL_VIDEODRIVER=offscreen to draw "
+          "without one, or use `nighthouse sim` to run headless");
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -42,13 +42,9 @@ bool snapshotScene(const Scene& scene, const std::string& path, std::string& err
       o.size = size;
       o.resizable = false;
       o.vsync = false;
-      try {
-        off.window = openSdlWindow(o);
-      } catch (const WindowError&) {
-        // No display: draw without one.
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-        off.window = openSdlWindow(o);
-      }
+      // Always off screen: a picture for the sim must not open a window on the desktop.
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      off.window = openSdlWindow(o);
       auto quiet = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
       off.renderer = std::make_unique<render::Renderer>(render::RendererOptions{assetDir, "", quiet});
       off.ui = std::make_unique<render::UiRenderer>(
