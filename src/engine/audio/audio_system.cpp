@@ -67,9 +67,9 @@ void AudioSystem::afterLateFrame(float dt) {
   for (auto& [a, s] : sources_) {
     bool audible = a->isActiveAndEnabled();
     if (audible && !s.audible && a->playOnAwake && a->requests().empty()) {
-      // Enabled again: a source that plays on awake starts over.
-      a->setPlaying(true);
-      startMain(*a, s, a->clip);
+      // Activated or enabled again: a source that plays on awake starts over (traced like
+      // any other play; the request is taken up just below).
+      a->play();
     }
     if (!audible && s.audible) {
       stopAll(s);
