@@ -88,17 +88,9 @@ GameObject* Scene::findPath(std::string_view path) const {
 namespace {
 
 // Points the references of copied components that lead into the copied tree at the copy.
-class RemapVisitor final : public FieldVisitor {
+class RemapVisitor final : public ReferenceVisitor {
  public:
   explicit RemapVisitor(const std::unordered_map<const Object*, Object*>& map) : map_(map) {}
-  void visit(const char*, bool&, FieldUse) override {}
-  void visit(const char*, int&, FieldUse) override {}
-  void visit(const char*, float&, FieldUse) override {}
-  void visit(const char*, std::string&, FieldUse) override {}
-  void visit(const char*, glm::vec2&, FieldUse) override {}
-  void visit(const char*, glm::vec3&, FieldUse) override {}
-  void visit(const char*, glm::vec4&, FieldUse) override {}
-  void visit(const char*, std::vector<std::string>&, FieldUse) override {}
   void visit(const char*, std::vector<Binding>& list, FieldUse) override {
     for (Binding& b : list) remap(b.target);
   }

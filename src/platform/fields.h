@@ -114,4 +114,22 @@ class FieldVisitor {
   }
 };
 
+// A visitor that cares only about references: plain values, lists and bindings pass by.
+// Override `visit(name, RefBase&, kind, use)`, and the others you need.
+class ReferenceVisitor : public FieldVisitor {
+ public:
+  void visit(const char*, bool&, FieldUse) override {}
+  void visit(const char*, int&, FieldUse) override {}
+  void visit(const char*, float&, FieldUse) override {}
+  void visit(const char*, std::string&, FieldUse) override {}
+  void visit(const char*, glm::vec2&, FieldUse) override {}
+  void visit(const char*, glm::vec3&, FieldUse) override {}
+  void visit(const char*, glm::vec4&, FieldUse) override {}
+  void visit(const char*, std::vector<std::string>&, FieldUse) override {}
+  void visit(const char*, std::vector<Binding>&, FieldUse) override {}
+  void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
+             void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
+  void visit(const char* name, RefBase& ref, const RefKind& kind, FieldUse use) override = 0;
+};
+
 }  // namespace nh

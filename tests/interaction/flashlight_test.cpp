@@ -11,23 +11,12 @@ namespace {
 
 // Sets a reference field by name, the way a scene file does: through the field list.
 void setRef(Component& c, const char* field, Object* target) {
-  struct Assign final : FieldVisitor {
+  struct Assign final : ReferenceVisitor {
     std::string_view name;
     Object* target;
-    void visit(const char*, bool&, FieldUse) override {}
-    void visit(const char*, int&, FieldUse) override {}
-    void visit(const char*, float&, FieldUse) override {}
-    void visit(const char*, std::string&, FieldUse) override {}
-    void visit(const char*, glm::vec2&, FieldUse) override {}
-    void visit(const char*, glm::vec3&, FieldUse) override {}
-    void visit(const char*, glm::vec4&, FieldUse) override {}
     void visit(const char* n, RefBase& v, const RefKind&, FieldUse) override {
       if (n == name) v.reset(target);
     }
-    void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
-               void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
-    void visit(const char*, std::vector<std::string>&, FieldUse) override {}
-    void visit(const char*, std::vector<Binding>&, FieldUse) override {}
   } a;
   a.name = field;
   a.target = target;

@@ -14,20 +14,9 @@
 namespace nh::test {
 
 // Assigns reference fields from a table of field name -> object; other fields stay as they are.
-class Wire final : public FieldVisitor {
+class Wire final : public ReferenceVisitor {
  public:
   explicit Wire(std::map<std::string, GameObject*> refs) : refs_(std::move(refs)) {}
-  void visit(const char*, bool&, FieldUse) override {}
-  void visit(const char*, int&, FieldUse) override {}
-  void visit(const char*, float&, FieldUse) override {}
-  void visit(const char*, std::string&, FieldUse) override {}
-  void visit(const char*, glm::vec2&, FieldUse) override {}
-  void visit(const char*, glm::vec3&, FieldUse) override {}
-  void visit(const char*, glm::vec4&, FieldUse) override {}
-  void visit(const char*, std::vector<std::string>&, FieldUse) override {}
-  void visit(const char*, std::vector<Binding>&, FieldUse) override {}
-  void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
-             void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
   void visit(const char* name, RefBase& r, const RefKind& kind, FieldUse use) override {
     auto it = refs_.find(name);
     if (it != refs_.end()) r.reset(it->second ? kind.pick(*it->second) : nullptr);
@@ -39,19 +28,8 @@ class Wire final : public FieldVisitor {
 
 // The names of the reference fields a component declares, in order.
 inline std::vector<std::string> refFields(Component& c) {
-  struct Names final : FieldVisitor {
+  struct Names final : ReferenceVisitor {
     std::vector<std::string> out;
-    void visit(const char*, bool&, FieldUse) override {}
-    void visit(const char*, int&, FieldUse) override {}
-    void visit(const char*, float&, FieldUse) override {}
-    void visit(const char*, std::string&, FieldUse) override {}
-    void visit(const char*, glm::vec2&, FieldUse) override {}
-    void visit(const char*, glm::vec3&, FieldUse) override {}
-    void visit(const char*, glm::vec4&, FieldUse) override {}
-    void visit(const char*, std::vector<std::string>&, FieldUse) override {}
-    void visit(const char*, std::vector<Binding>&, FieldUse) override {}
-    void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
-               void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
     void visit(const char* name, RefBase&, const RefKind&, FieldUse) override {
       out.push_back(name);
     }
