@@ -159,6 +159,33 @@ TEST(Renderer, QualityPresetsDifferInResolutionShadowsAndSmoothing) {
   (void)again;
 }
 
+TEST(Renderer, WhatStandsStillIsMergedAndLooksTheSame) {
+  NEED_GL();
+  Renderer r = makeRenderer();
+  Room room;
+  Pixels first = room.draw(r, 3);
+  int lone = r.stats().drawCalls;
+  Pixels later = first;
+  for (int i = 0; i < 40; ++i) later = room.draw(r, 3);
+  EXPECT_LT(r.stats().drawCalls, lone / 2);
+  double diff = 0;
+  for (size_t i = 0; i < first.rgba.size(); ++i) diff += std::abs(int(first.rgba[i]) - int(later.rgba[i]));
+  EXPECT_LT(diff / first.rgba.size(), 1.5);
+  // A crate that moves leaves the merged room and is drawn where it now is.
+  GameObject* crate = room.scene.findPath("Crate");
+  crate->transform().setLocalPosition({-0.6f, 0.4f, 2});
+  Pixels moved = room.draw(r, 3);
+  Renderer fresh = makeRenderer();
+  Pixels expected = room.draw(fresh, 3);
+  double stale = 0, shift = 0;
+  for (size_t i = 0; i < first.rgba.size(); ++i) {
+    stale += std::abs(int(moved.rgba[i]) - int(expected.rgba[i]));
+    shift += std::abs(int(moved.rgba[i]) - int(later.rgba[i]));
+  }
+  EXPECT_LT(stale / first.rgba.size(), 1.0);
+  EXPECT_GT(shift, stale * 2);
+}
+
 TEST(Renderer, ShowsTheActiveCameraWithTheHighestDepth) {
   NEED_GL();
   Renderer r = makeRenderer();

@@ -16,6 +16,7 @@
 #include "engine/render/quality.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/shaders.h"
+#include "engine/render/static_batch.h"
 #include "engine/render/targets.h"
 
 namespace nh::render {
@@ -86,6 +87,7 @@ struct Renderer::Impl {
   GLuint emptyVao = 0;
   SceneTarget target;
   ShadowMap shadow;
+  StaticBatches batches;
   std::int64_t frame = 0;
 
   std::string source(const ShaderSource& s) {
@@ -215,6 +217,10 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   ++m.frame;
 
   SceneView view = collectView(scene);
+  std::vector<const DrawItem*> alone = m.batches.update(view.draws, *assets_);
+  // Lone meshes carry no per-vertex tint or glow.
+  glVertexAttrib4f(3, 1, 1, 1, 1);
+  glVertexAttrib3f(4, 0, 0, 0);
   glm::vec3 eye = glm::vec3(view.cameraWorld[3]);
   std::vector<LightItem> lights = pickLights(view.lights, eye, std::min(q.maxLights, kMaxLights));
   stats_.lights = int(lights.size());
@@ -249,7 +255,15 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glUseProgram(m.depthProgram);
     glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Frustum beam(lightViewProj);
-    for (const DrawItem& d : view.draws) {
+    glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+    for (const StaticBatches::Batch& b : m.batches.batches()) {
+      if (!beam.sees(b.centre, b.radius)) continue;
+      glBindVertexArray(b.vao);
+      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+    for (const DrawItem* item : alone) {
+      const DrawItem& d = *item;
       if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
       // The torch's own housing sits at the light: it must not shadow the whole beam.
       if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
@@ -316,7 +330,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     std::vector<Job> jobs;
     jobs.reserve(view.draws.size());
     Frustum sight(viewProj);
-    for (const DrawItem& d : view.draws) {
+    for (const DrawItem* item : alone) {
+      const DrawItem& d = *item;
       if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d).radius))) continue;
       bool glow = d.renderer->material.colors.count("_TintColor") > 0;
       bool blended = !glow && d.renderer->material.color.a < 0.999f;
@@ -332,6 +347,29 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     // Meshes wind counter-clockwise in this game's left-handed axes; the flip into GL's
     // axes mirrors them.
     glFrontFace(GL_CW);
+    // What stands still, merged: placed in the world already, tinted per vertex.
+    {
+      const glm::mat4 identity(1);
+      const glm::mat3 identity3(1);
+      const glm::vec4 white(1);
+      const glm::vec3 none(0), unit(1);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
+      glUniform3fv(p.objectScale, 1, glm::value_ptr(unit));
+      glUniform4fv(p.color, 1, glm::value_ptr(white));
+      glUniform3fv(p.emission, 1, glm::value_ptr(none));
+      glUniform1i(p.boxMapping, 0);
+      glUniform1i(p.unlit, 0);
+      for (const StaticBatches::Batch& b : m.batches.batches()) {
+        if (!sight.sees(b.centre, b.radius)) continue;
+        if (b.closed) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        glBindTexture(GL_TEXTURE_2D, b.texture);
+        glBindVertexArray(b.vao);
+        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+      }
+    }
     bool blending = false;
     for (const Job& job : jobs) {
       const DrawItem& d = *job.item;

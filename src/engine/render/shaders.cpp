@@ -14,6 +14,8 @@ const ShaderSource kLitVert{"lit.vert", R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aTint;  // per vertex in merged meshes, else (1, 1, 1, 1)
+layout(location = 4) in vec3 aGlow;  // per vertex in merged meshes, else 0
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -25,7 +27,11 @@ out vec2 vUv;
 out vec3 vBoxPosition;
 out vec3 vBoxNormal;
 out vec4 vShadow;
+out vec4 vTint;
+out vec3 vGlow;
 void main() {
+  vTint = aTint;
+  vGlow = aGlow;
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -53,6 +59,8 @@ in vec2 vUv;
 in vec3 vBoxPosition;
 in vec3 vBoxNormal;
 in vec4 vShadow;
+in vec4 vTint;
+in vec3 vGlow;
 uniform vec4 uColor;          // linear
 uniform vec3 uEmission;       // linear
 uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
@@ -94,7 +102,7 @@ vec4 baseColor() {
     else if (n.x >= n.z) uv = vBoxPosition.zy;
     else uv = vBoxPosition.xy;
   }
-  return uColor * texture(uTexture, uv);
+  return uColor * vTint * texture(uTexture, uv);
 }
 
 void main() {
@@ -141,7 +149,7 @@ void main() {
     lit += uLightColor[i].rgb * amount * diffuse;
     shine += uLightColor[i].rgb * amount * spec;
   }
-  color = base.rgb * lit + shine + uEmission;
+  color = base.rgb * lit + shine + uEmission + vGlow;
   color = vec3(1.0) - exp(-color * uExposure);  // tone map; the target stores sRGB
   color = mix(uFogColor, color, fog);
   fragColor = vec4(color, base.a);

@@ -1,0 +1,55 @@
+#pragma once
+// Merges what stands still into a few big meshes, so the room costs a handful of draws
+// instead of one per wall, board and chair leg. A renderer joins once its object has not
+// moved (nor its material changed) for a while; one that moves again is drawn alone and the
+// merged meshes are rebuilt without it.
+#include <map>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/assets.h"
+#include "engine/render/scene_view.h"
+
+namespace nh::render {
+
+class StaticBatches {
+ public:
+  struct Batch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    GLuint texture = 0;
+    bool closed = true;  // back faces may be culled
+    glm::vec3 centre{0};
+    float radius = 0;
+  };
+
+  explicit StaticBatches(int stillFrames = 30) : stillFrames_(stillFrames) {}
+  ~StaticBatches() { release(); }
+  StaticBatches(const StaticBatches&) = delete;
+  StaticBatches& operator=(const StaticBatches&) = delete;
+
+  // Takes this frame's draws; returns those to draw one by one (moving, see-through, glowing,
+  // models), while batches() holds the rest.
+  std::vector<const DrawItem*> update(const std::vector<DrawItem>& draws, Assets& assets);
+  const std::vector<Batch>& batches() const { return batches_; }
+  int merged() const { return int(members_.size()); }
+
+ private:
+  struct Track {
+    glm::mat4 model;
+    glm::vec4 color, emission;
+    std::string texture, mesh;
+    int still = 0;
+  };
+  void rebuild(const std::vector<const DrawItem*>& members, Assets& assets);
+  void release();
+
+  int stillFrames_;
+  std::map<const MeshRenderer*, Track> tracks_;
+  std::vector<const MeshRenderer*> members_;
+  std::vector<Batch> batches_;
+};
+
+}  // namespace nh::render
