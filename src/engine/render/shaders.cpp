@@ -27,8 +27,8 @@ out vec2 vUv;
 out vec3 vBoxPosition;
 out vec3 vBoxNormal;
 out vec4 vShadow;
-out vec4 vTint;
-out vec3 vGlow;
+flat out vec4 vTint;  // one object per triangle: no need to interpolate
+flat out vec3 vGlow;
 void main() {
   vTint = aTint;
   vGlow = aGlow;
@@ -59,8 +59,8 @@ in vec2 vUv;
 in vec3 vBoxPosition;
 in vec3 vBoxNormal;
 in vec4 vShadow;
-in vec4 vTint;
-in vec3 vGlow;
+flat in vec4 vTint;
+flat in vec3 vGlow;
 uniform vec4 uColor;          // linear
 uniform vec3 uEmission;       // linear
 uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
