@@ -1,6 +1,8 @@
 #include "engine/render/gpu.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -45,14 +47,53 @@ GpuMesh upload(const MeshData& data) {
   return m;
 }
 
+namespace {
+
+// The next smaller mip level, averaging 2x2 texels in linear light (colour) and straight
+// (alpha). Made here rather than with glGenerateMipmap, which costs the software renderer a
+// shader compile on first use.
+Image halve(const Image& in, bool srgb) {
+  static const auto toLinear = [] {
+    std::array<float, 256> t{};
+    for (int i = 0; i < 256; ++i) t[i] = std::pow(i / 255.0f, 2.2f);
+    return t;
+  }();
+  Image out{std::max(1, in.width / 2), std::max(1, in.height / 2), {}};
+  out.rgba.resize(size_t(out.width) * out.height * 4);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      for (int c = 0; c < 4; ++c) {
+        float sum = 0;
+        for (int dy = 0; dy < 2; ++dy)
+          for (int dx = 0; dx < 2; ++dx) {
+            int sx = std::min(x * 2 + dx, in.width - 1), sy = std::min(y * 2 + dy, in.height - 1);
+            std::uint8_t v = in.rgba[(size_t(sy) * in.width + sx) * 4 + c];
+            sum += (srgb && c < 3) ? toLinear[v] : v / 255.0f;
+          }
+        float avg = sum / 4;
+        if (srgb && c < 3) avg = std::pow(avg, 1 / 2.2f);
+        out.rgba[(size_t(y) * out.width + x) * 4 + c] = std::uint8_t(std::clamp(avg, 0.0f, 1.0f) * 255 + 0.5f);
+      }
+  return out;
+}
+
+}  // namespace
+
 GLuint uploadTexture(const Image& image, bool srgb) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, image.rgba.data());
-  glGenerateMipmap(GL_TEXTURE_2D);
+  GLenum format = srgb ? GL_SRGB8_ALPHA8 : GL_RGBA8;
+  glTexImage2D(GL_TEXTURE_2D, 0, format, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               image.rgba.data());
+  int level = 0;
+  for (Image mip = image; mip.width > 1 || mip.height > 1;) {
+    mip = halve(mip, srgb);
+    glTexImage2D(GL_TEXTURE_2D, ++level, format, mip.width, mip.height, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, mip.rgba.data());
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

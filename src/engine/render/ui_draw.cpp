@@ -16,9 +16,9 @@
 namespace nh::render {
 namespace {
 
-constexpr int kAtlas = 1024;
+constexpr int kAtlas = 512;
 constexpr int kFirstChar = 32;
-constexpr int kChars = 224;  // ASCII and Latin-1
+constexpr int kChars = 95;  // printable ASCII; other characters are skipped
 
 Image discImage(bool ring) {
   const int n = 128;
@@ -139,7 +139,7 @@ float UiRenderer::textWidth(const std::string& s, float pixelHeight) const {
   auto* chars = reinterpret_cast<const stbtt_bakedchar*>(bakedChars_.data());
   float w = 0;
   for (unsigned char ch : s)
-    if (ch >= kFirstChar) w += chars[ch - kFirstChar].xadvance;
+    if (ch >= kFirstChar && ch < kFirstChar + kChars) w += chars[ch - kFirstChar].xadvance;
   return w * pixelHeight / bakedHeight_;
 }
 
@@ -160,7 +160,7 @@ void UiRenderer::text(const std::string& s, glm::vec2 centre, float pixelHeight,
     float left = centre.x - textWidth(lines[i], pixelHeight) / 2;
     float base = top + lineHeight * i;
     for (unsigned char ch : lines[i]) {
-      if (ch < kFirstChar) continue;
+      if (ch < kFirstChar || ch >= kFirstChar + kChars) continue;
       stbtt_aligned_quad q;
       stbtt_GetBakedQuad(chars, kAtlas, kAtlas, ch - kFirstChar, &x, &y, &q, 1);
       quad({left + q.x0 * k, base + q.y0 * k}, {left + q.x1 * k, base + q.y1 * k}, color,

@@ -46,8 +46,8 @@ class UiRenderer {
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint screenUniform_ = -1, textureUniform_ = -1, alphaOnlyUniform_ = -1;
   GLuint white_ = 0, disc_ = 0, ring_ = 0, fontTexture_ = 0;
-  std::vector<unsigned char> bakedChars_;  // stbtt_bakedchar[224]
-  float bakedHeight_ = 48;
+  std::vector<unsigned char> bakedChars_;  // stbtt_bakedchar[95]
+  float bakedHeight_ = 40;
   std::map<std::string, GLuint> textures_;
   std::vector<std::string> warned_;
   std::vector<V> batch_;

@@ -116,13 +116,20 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
     warn(fmt::format("play: {}", e.what()));
     return 1;
   }
+  const bool timing = std::getenv("NIGHTHOUSE_TIMING") != nullptr;
+  auto since = [&] {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  };
+  if (timing) warn(fmt::format("window open {:.0f} ms after start", since()));
   try {
     WindowedGame game(*window, options, makeFactory);
+    if (timing) warn(fmt::format("renderer ready {:.0f} ms after start", since()));
     std::string error;
     if (!game.load(scene, error)) {
       warn(fmt::format("play: scene '{}' cannot be opened:\n{}", scene, error));
       return 1;
     }
+    if (timing) warn(fmt::format("scene '{}' loaded {:.0f} ms after start", scene, since()));
     auto last = std::chrono::steady_clock::now();
     bool first = true;
     for (int frame = 0;; ++frame) {
@@ -137,9 +144,7 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
         return 0;
       }
       window->present();
-      if (first && std::getenv("NIGHTHOUSE_TIMING"))
-        warn(fmt::format("first frame shown {:.0f} ms after start",
-                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()));
+      if (first && timing) warn(fmt::format("first frame shown {:.0f} ms after start", since()));
       first = false;
       if (!more) break;
       if (options.frames > 0 && frame + 1 >= options.frames) break;
