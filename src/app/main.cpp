@@ -185,6 +185,8 @@ int main(int argc, char** argv) {
                                [](nh::Scene& scene) { nh::installBackends(scene); });
     if (*playCmd) {
       window.size = nh::parseWindowSize(play.size);  // refused now, not when the window opens
+      // Without --scene, play starts where the game starts ("Main Menu", else "Demo").
+      if (playCmd->count("--scene") == 0) play.scene = startScene();
       std::string why;
       if (!sceneKnown(play.scene, why)) return usageError(why);
       window.scene = play.scene;
