@@ -13,6 +13,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/culling.h"
 #include "engine/render/quality.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/shaders.h"
@@ -24,33 +25,6 @@ namespace {
 
 constexpr int kMaxLights = 8;
 constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
-
-// The six planes of a view-projection's frustum (normals inward), for culling.
-struct Frustum {
-  glm::vec4 planes[6];
-  explicit Frustum(const glm::mat4& m) {
-    glm::mat4 t = glm::transpose(m);
-    planes[0] = t[3] + t[0];
-    planes[1] = t[3] - t[0];
-    planes[2] = t[3] + t[1];
-    planes[3] = t[3] - t[1];
-    planes[4] = t[3] + t[2];
-    planes[5] = t[3] - t[2];
-    for (auto& p : planes) p /= glm::length(glm::vec3(p));
-  }
-  bool sees(glm::vec3 centre, float radius) const {
-    for (const auto& p : planes)
-      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
-    return true;
-  }
-};
-
-// A sphere in the world that holds what `d` draws.
-float worldRadius(const glm::mat4& model, float meshRadius) {
-  float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                          glm::length(glm::vec3(model[2]))});
-  return meshRadius * scale;
-}
 
 glm::vec3 linear(const glm::vec4& srgb) {
   return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
@@ -163,10 +137,10 @@ Renderer::~Renderer() {
   glDeleteVertexArrays(1, &impl_->emptyVao);
 }
 
-// Dust and the like: small glowing specks, each fading in and out over its life.
+// Dust and the like: small glowing motes, each fading in and out over its life.
 void Renderer::drawParticles(const SceneView& view, double time, const LitProgram& p) {
   if (view.particles.empty()) return;
-  const GpuMesh& speck = assets_->mesh("sphere", nullptr);
+  const GpuMesh& mote = assets_->mesh("sphere", nullptr);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glBlendFunc(GL_ONE, GL_ONE);
@@ -174,7 +148,7 @@ void Renderer::drawParticles(const SceneView& view, double time, const LitProgra
   glUniform1i(p.unlit, 1);
   glUniform1i(p.boxMapping, 0);
   glBindTexture(GL_TEXTURE_2D, assets_->texture("", nullptr));
-  glBindVertexArray(speck.vao);
+  glBindVertexArray(mote.vao);
   for (const ParticleItem& item : view.particles) {
     const ParticleSystem& ps = *item.system;
     if (ps.rate <= 0 || ps.lifetime <= 0) continue;
@@ -191,7 +165,7 @@ void Renderer::drawParticles(const SceneView& view, double time, const LitProgra
       glm::vec4 color(linear(ps.color) * 2.0f, std::clamp(ps.color.a * fade, 0.0f, 1.0f));
       glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniform4fv(p.color, 1, glm::value_ptr(color));
-      glDrawElements(GL_TRIANGLES, speck.count, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, mote.count, GL_UNSIGNED_INT, nullptr);
       ++stats_.drawCalls;
     }
   }

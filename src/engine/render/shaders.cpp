@@ -145,9 +145,9 @@ void main() {
     if (i == SHADOW_LIGHT) amount *= shadowAt(vShadow);
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
-    float spec = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);
     lit += uLightColor[i].rgb * amount * diffuse;
-    shine += uLightColor[i].rgb * amount * spec;
+    shine += uLightColor[i].rgb * amount * specular;
   }
   color = base.rgb * lit + shine + uEmission + vGlow;
   color = vec3(1.0) - exp(-color * uExposure);  // tone map; the target stores sRGB
