@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 
 #include <fmt/format.h>
@@ -59,6 +60,8 @@ bool WindowedGame::load(const std::string& scene, std::string& error) {
 
 bool WindowedGame::handle(const WindowEvent& e) {
   if (e.type == WindowEvent::Type::Resized) return true;
+  // A phone may end a game in the background without a word: what is unsaved goes to disk now.
+  if (e.type == WindowEvent::Type::FocusLost && store_) store_->flush();
   if (e.type == WindowEvent::Type::KeyDown && e.key == Key::F12 && !e.repeat) {
     static bool full = options_.fullscreen;
     full = !full;
@@ -100,6 +103,14 @@ std::string defaultSceneName(const std::vector<std::string>& names) {
   return names.empty() ? std::string() : names.front();
 }
 
+namespace {
+
+// Ctrl-C or a polite kill ends the game like its quit button: the store is written on the way out.
+volatile std::sig_atomic_t stopRequested = 0;
+void requestStop(int) { stopRequested = 1; }
+
+}  // namespace
+
 int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFactory,
             const std::vector<std::string>& indexNames) {
   auto started = std::chrono::steady_clock::now();
@@ -130,6 +141,8 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
       return 1;
     }
     if (timing) warn(fmt::format("scene '{}' loaded {:.0f} ms after start", scene, since()));
+    std::signal(SIGINT, requestStop);
+    std::signal(SIGTERM, requestStop);
     auto last = std::chrono::steady_clock::now();
     bool first = true;
     for (int frame = 0;; ++frame) {
@@ -146,7 +159,7 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
       window->present();
       if (first && timing) warn(fmt::format("first frame shown {:.0f} ms after start", since()));
       first = false;
-      if (!more) break;
+      if (!more || stopRequested) break;
       if (options.frames > 0 && frame + 1 >= options.frames) break;
     }
   } catch (const std::exception& e) {
