@@ -8,6 +8,7 @@
 #include "platform/components.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace nh::game {
 
@@ -96,6 +97,10 @@ void LookProbe::resolve(GameObject& player) {
   for (std::size_t i = 0; i < kTable.size(); ++i) {
     first_[i] = ofKind(findBehaviour(player, kTable[i].behaviour), kTable[i].kind);
     second_[i] = findBehaviour(player, kTable[i].other);
+    // What the ray shows is a prompt: the keyboard's E and the controller's X take it.
+    if (kTable[i].kind == K::Show)
+      if (auto* item = static_cast<PromptItem*>(first_[i].get()); item && item->button)
+        for (Button* b : item->button->getComponents<Button>()) b->prompt = true;
   }
   cacheFor_ = &player;
   cachedCount_ = player.components().size();

@@ -114,6 +114,9 @@ class Button final : public Component {
  public:
   bool interactable = true;
   std::vector<Binding> onClick;
+  // A prompt for what the player looks at: the buttons E and the controller's X take. The
+  // look ray marks the prompts it shows; a scene marks any other.
+  bool prompt = false;
   bool pressed = false;  // a finger is down on it (drawn darker)
   int finger = -1;
 
@@ -122,7 +125,7 @@ class Button final : public Component {
   bool click();
 
   void fields(FieldVisitor& v) override {
-    v("interactable", interactable)("onClick", onClick)
+    v("interactable", interactable)("onClick", onClick)("prompt", prompt)
         .state("pressed", pressed)
         .state("finger", finger);
   }

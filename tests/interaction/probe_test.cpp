@@ -11,6 +11,7 @@
 #include "interaction/prompt.h"
 #include "platform/components.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 #include "support/frames.h"
 
 namespace nh::game {
@@ -171,6 +172,15 @@ TEST(Probe, ACopiedPlayerDrivesItsOwnButtons) {
   copied.apply(copy, "torch");
   EXPECT_TRUE(copy.child("Button")->activeSelf());
   EXPECT_FALSE(item.button->activeSelf());
+}
+
+TEST(Probe, MarksTheButtonsItShowsAsPromptsForTheKeyboard) {
+  Player p;
+  Button& take = p.addItem("PICKUP").button->addComponent<Button>();
+  Button& other = p.game.scene->createObject("Torch switch").addComponent<Button>();
+  p.probe.apply(*p.player, "Untagged");
+  EXPECT_TRUE(take.prompt);
+  EXPECT_FALSE(other.prompt);
 }
 
 TEST(Probe, AnUnassignedButtonEndsTheProbeAtItsRow) {

@@ -61,6 +61,7 @@ struct Rig {
     stick = &place("Stick", {0, 1}, {0, 1}, {40, -240}, {240, -40}).addComponent<Joystick>();
     place("Jump", {1, 1}, {1, 1}, {-200, -200}, {-80, -80}).addComponent<VirtualButton>();
     take = &button("Take", {600, 500}, {680, 540}, "take");
+    take->prompt = true;
     pause = &button("Pause", {1200, 20}, {1260, 60}, "pauseplay");
   }
   GameObject& place(const char* name, glm::vec2 aMin, glm::vec2 aMax, glm::vec2 oMin, glm::vec2 oMax) {
@@ -169,6 +170,7 @@ TEST(Controls, KeysWalkJumpAndTakeTheNewestPrompt) {
   // A second prompt appears later: E takes it, not the one shown before.
   r.take->gameObject().setActive(false);
   Button& later = r.button("Later", {100, 100}, {200, 150}, "take");
+  later.prompt = true;
   later.gameObject().setActive(false);
   r.frame();
   r.endFrame();
@@ -179,6 +181,21 @@ TEST(Controls, KeysWalkJumpAndTakeTheNewestPrompt) {
   r.frame();
   r.endFrame();
   EXPECT_EQ(r.controls.visiblePrompt(r.scene), &later);
+  r.send(key(T::KeyDown, Key::E));
+  EXPECT_EQ(r.counter.calls, std::vector<std::string>{"take"});
+  r.send(key(T::KeyUp, Key::E));
+  // A button that is not a prompt (the torch's switch) never answers E, even when newest,
+  // and with no prompt on screen E does nothing.
+  Button& torch = r.button("Torch", {300, 100}, {360, 150}, "take");
+  r.frame();
+  r.endFrame();
+  EXPECT_EQ(r.controls.visiblePrompt(r.scene), &later);
+  later.gameObject().setActive(false);
+  r.take->gameObject().setActive(false);
+  r.frame();
+  r.endFrame();
+  EXPECT_TRUE(torch.canClick());
+  EXPECT_EQ(r.controls.visiblePrompt(r.scene), nullptr);
   r.send(key(T::KeyDown, Key::E));
   EXPECT_EQ(r.counter.calls, std::vector<std::string>{"take"});
 }

@@ -173,7 +173,7 @@ Button* Controls::visiblePrompt(Scene& scene) {
   Button* best = nullptr;
   long long newest = -1;
   for (auto& [b, frame] : shown_) {
-    if (frame > newest && !isPause(*b)) {
+    if (frame > newest && b->prompt && !isPause(*b)) {
       newest = frame;
       best = const_cast<Button*>(b);
     }

@@ -39,7 +39,8 @@ class Controls {
   // The element a finger at `p` takes: what the UI picks there, else the nearest button,
   // toggle or virtual button whose rectangle, grown to the smallest touch target, holds it.
   Component* targetAt(Scene& scene, glm::vec2 p, glm::vec2 screen) const;
-  // The button E and the controller's X tap: the prompt shown most recently.
+  // The button E and the controller's X tap: of the buttons marked as prompts, the one shown
+  // most recently. Other buttons (the torch's switch, menus) are never taken by a key.
   Button* visiblePrompt(Scene& scene);
   // The scene's pause button, when it is reachable.
   static Button* pauseButton(Scene& scene);
