@@ -118,6 +118,7 @@ struct PlayCommand {
   std::string scene = "Main Menu";
   int quality = 1;
   std::string size = "1280x720";
+  std::string safeArea;
   bool fullscreen = false;
   std::string store;
 };
@@ -138,6 +139,9 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   playCmd->add_option("--size", play.size, "Window size WIDTHxHEIGHT")->capture_default_str();
   playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
+  playCmd->add_option("--safe-area", play.safeArea,
+                      "Keep the interface clear of these edges in dp, as on a notched phone")
+      ->type_name("L,T,R,B");
   playCmd->add_option("--store", play.store, "Folder of the saved data");
   nh::PlayOptions window;
   nh::addWindowOptions(*playCmd, window);
@@ -185,6 +189,7 @@ int main(int argc, char** argv) {
                                [](nh::Scene& scene) { nh::installBackends(scene); });
     if (*playCmd) {
       window.size = nh::parseWindowSize(play.size);  // refused now, not when the window opens
+      if (!play.safeArea.empty()) window.safeAreaDp = nh::parseSafeArea(play.safeArea);
       // Without --scene, play starts where the game starts ("Main Menu", else "Demo").
       if (playCmd->count("--scene") == 0) play.scene = startScene();
       std::string why;

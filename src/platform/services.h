@@ -56,6 +56,12 @@ class TraceSink {
   virtual bool wantsContinuous() const { return false; }
 };
 
+// The edges of the screen that a phone keeps for itself (a notch, rounded corners, the
+// gesture bar), in drawable pixels. The interface's canvases lay their elements out inside.
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
 struct Services {
   Clock clock;
   Random random;
@@ -63,6 +69,7 @@ struct Services {
   float maxDeltaTime = 0.1f;  // a stall does not teleport the game
   int qualityLevel = 1;
   bool android = false;
+  ScreenInsets safeArea;  // set by the window every frame; none headless or on a desktop
   TraceSink* trace = nullptr;
   std::function<void(std::string_view)> log;  // the debug log; stdout when unset
 

@@ -1,5 +1,6 @@
 #include "platform/ui.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -25,10 +26,24 @@ float uiScale(glm::vec2 screen) {
   return screen.y / kReferenceScreen.y;
 }
 
+ScreenRect safeRect(glm::vec2 screen, const ScreenInsets& insets) {
+  auto edge = [](float inset, float room) {
+    return std::isfinite(inset) ? std::clamp(inset, 0.0f, room) : 0.0f;
+  };
+  const float left = edge(insets.left, screen.x), top = edge(insets.top, screen.y);
+  return {{left, top},
+          {std::max(left, screen.x - edge(insets.right, screen.x)),
+           std::max(top, screen.y - edge(insets.bottom, screen.y))}};
+}
+
 ScreenRect screenRect(const GameObject& object, glm::vec2 screen) {
   const ScreenRect whole{{0.0f, 0.0f}, screen};
   if (object.getComponent<Canvas>() || !object.parent()) return whole;
-  const ScreenRect parent = screenRect(*object.parent(), screen);
+  const GameObject& up = *object.parent();
+  const Canvas* canvas = up.getComponent<Canvas>();
+  const ScreenRect parent = canvas && canvas->safeArea
+                                ? safeRect(screen, up.scene().services().safeArea)
+                                : screenRect(up, screen);
   const Rect* rect = object.getComponent<Rect>();
   return rect ? rect->layout(parent, uiScale(screen)) : parent;
 }

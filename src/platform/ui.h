@@ -18,6 +18,7 @@
 #include "platform/behaviour.h"
 #include "platform/fields.h"
 #include "platform/object.h"
+#include "platform/services.h"
 
 namespace nh {
 
@@ -30,7 +31,10 @@ class Canvas final : public Component {
   NH_COMPONENT(Canvas, "ui")
  public:
   int sortOrder = 0;  // higher canvases draw on top and take touches first
-  void fields(FieldVisitor& v) override { v("sortOrder", sortOrder); }
+  // Lay the elements out inside the screen's safe area (clear of a phone's notch and rounded
+  // corners). A canvas of full-screen backgrounds or fades turns it off to reach the edges.
+  bool safeArea = true;
+  void fields(FieldVisitor& v) override { v("sortOrder", sortOrder)("safeArea", safeArea); }
 };
 
 // A screen rectangle in pixels, origin at the top left, y down (as touches arrive).
@@ -80,6 +84,8 @@ float uiScale(glm::vec2 screen);
 // its parents, up to the canvas, which covers the whole screen. An object with no Rect takes
 // its parent's rectangle.
 ScreenRect screenRect(const GameObject& object, glm::vec2 screen);
+// The screen without the insets, never turned inside out by insets larger than the screen.
+ScreenRect safeRect(glm::vec2 screen, const ScreenInsets& insets);
 // The canvas an element belongs to (itself or the nearest parent with one), or null.
 Canvas* canvasOf(const GameObject& object);
 // Whether a player can see and touch the element: its object is active, it is enabled and

@@ -218,6 +218,34 @@ TEST(Controls, LosingTheFocusPressesThePauseButtonAndLetsEverythingGo) {
   EXPECT_EQ(r.counter.calls.size(), 1u);
 }
 
+TEST(SafeArea, ParsesFourEdgesInDpAndRefusesTheRest) {
+  const ScreenInsets s = parseSafeArea("44,0,44.5,21");
+  EXPECT_EQ(s.left, 44.0f);
+  EXPECT_EQ(s.top, 0.0f);
+  EXPECT_EQ(s.right, 44.5f);
+  EXPECT_EQ(s.bottom, 21.0f);
+  for (const char* bad : {"", "44", "44,0,44", "44,0,44,21,3", "44,,44,21", "-1,0,0,0", "a,0,0,0",
+                          "44,0,44,21,", "nan,0,0,0", "2000,0,0,0"})
+    EXPECT_THROW(parseSafeArea(bad), std::invalid_argument) << bad;
+}
+
+TEST(SafeArea, CanvasesLayTheirElementsOutClearOfTheInsetsUnlessTheyReachTheEdges) {
+  Rig r;
+  r.scene.services().safeArea = {60, 0, 40, 30};
+  const glm::vec2 screen{1280, 720};
+  // The stick sits 40 px in from the lower left of the safe area, not of the screen.
+  const ScreenRect stick = screenRect(r.stick->gameObject(), screen);
+  EXPECT_FLOAT_EQ(stick.min.x, 100);
+  EXPECT_FLOAT_EQ(stick.max.y, 720 - 30 - 40);
+  // A finger on the old place of the stick is now outside it.
+  EXPECT_FALSE(stick.contains({60, 600}));
+  r.canvas.getComponent<Canvas>()->safeArea = false;
+  EXPECT_FLOAT_EQ(screenRect(r.stick->gameObject(), screen).min.x, 40);
+  // Insets larger than the screen leave an empty rectangle, never one turned inside out.
+  const ScreenRect none = safeRect(screen, {2000, 0, 2000, 0});
+  EXPECT_FLOAT_EQ(none.size().x, 0);
+}
+
 TEST(WindowSize, ParsesWidthByHeightAndRefusesTheRest) {
   EXPECT_EQ(parseWindowSize("1280x720"), glm::ivec2(1280, 720));
   EXPECT_EQ(parseWindowSize("1920x1080"), glm::ivec2(1920, 1080));

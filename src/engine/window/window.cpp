@@ -1,6 +1,7 @@
 #include "engine/window/window.h"
 
 #include <charconv>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,23 @@ glm::ivec2 parseWindowSize(const std::string& text) {
     throw std::invalid_argument(
         fmt::format("--size '{}': each side must lie between 160x90 and 16384x16384", text));
   return size;
+}
+
+ScreenInsets parseSafeArea(const std::string& text) {
+  float v[4];
+  const char* p = text.data();
+  const char* end = p + text.size();
+  for (int i = 0; i < 4; ++i) {
+    auto r = std::from_chars(p, end, v[i]);
+    const bool last = i == 3;
+    if (r.ec != std::errc{} || !std::isfinite(v[i]) || v[i] < 0 || v[i] > 1000 ||
+        (last ? r.ptr != end : (r.ptr == end || *r.ptr != ',')))
+      throw std::invalid_argument(fmt::format(
+          "--safe-area '{}': expected LEFT,TOP,RIGHT,BOTTOM in dp from 0 to 1000, e.g. 44,0,44,21",
+          text));
+    p = r.ptr + (last ? 0 : 1);
+  }
+  return {v[0], v[1], v[2], v[3]};
 }
 
 }  // namespace nh

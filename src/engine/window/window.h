@@ -7,6 +7,8 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/services.h"
+
 namespace nh {
 
 // No display, no GL 3.3 context: the message says which and why.
@@ -65,6 +67,9 @@ class Window {
   virtual void setFullscreen(bool fullscreen) = 0;
   // Makes this window's GL context the current one.
   virtual void makeCurrent() = 0;
+  // The edges the device keeps for itself (notch, rounded corners), in drawable pixels. SDL 2
+  // cannot tell them, so a desktop window has none; a phone's window layer reports its own.
+  virtual ScreenInsets safeArea() const { return {}; }
 };
 
 // Opens a window with an OpenGL 3.3 core context made current. Throws WindowError.
@@ -72,5 +77,7 @@ std::unique_ptr<Window> openSdlWindow(const WindowOptions& options);
 
 // "1280x720" -> {1280, 720}; throws std::invalid_argument with a message on anything else.
 glm::ivec2 parseWindowSize(const std::string& text);
+// "44,0,44,21" -> insets in dp (left, top, right, bottom); throws std::invalid_argument.
+ScreenInsets parseSafeArea(const std::string& text);
 
 }  // namespace nh

@@ -73,6 +73,7 @@ bool WindowedGame::handle(const WindowEvent& e) {
 }
 
 bool WindowedGame::frame(float realDelta) {
+  updateSafeArea();  // before the events: a rotated phone moves its notch
   WindowEvent e;
   while (window_.poll(e))
     if (!handle(e)) return false;
@@ -87,6 +88,15 @@ bool WindowedGame::frame(float realDelta) {
   }
   draw();
   return !runtime_->quitRequested();
+}
+
+void WindowedGame::updateSafeArea() {
+  const ScreenInsets device = window_.safeArea();
+  const ScreenInsets& extra = options_.safeAreaDp;
+  const float dp = window_.density();
+  runtime_->services().safeArea = {
+      std::max(device.left, extra.left * dp), std::max(device.top, extra.top * dp),
+      std::max(device.right, extra.right * dp), std::max(device.bottom, extra.bottom * dp)};
 }
 
 void WindowedGame::draw() {

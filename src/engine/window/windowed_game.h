@@ -34,6 +34,7 @@ struct PlayOptions {
   std::string fontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   bool sound = true;       // false: silent
   bool vsync = true;
+  ScreenInsets safeAreaDp;  // added to the window's own: to see a notched phone's layout
 };
 
 class WindowedGame {
@@ -65,6 +66,7 @@ class WindowedGame {
   audio::Sound& sound() { return sound_; }
 
  private:
+  void updateSafeArea();
   Window& window_;
   PlayOptions options_;
   VirtualInput input_;
