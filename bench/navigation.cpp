@@ -51,22 +51,38 @@ BENCHMARK(BM_BakeNavMesh)
     ->Unit(benchmark::kMillisecond);
 
 // From one corner room to the opposite one, through several doorways; peer: across one room.
+// Second argument: 0 searches every query (no corridors kept), 1 asks the same query again
+// (its kept corridor skips the search; nearest polygons and the straight path still run), 2
+// keeps corridors but starts a hair further east each time, so every query is new (what a
+// kept corridor costs when it never comes back).
 void BM_PathAcrossTheHouse(benchmark::State& state) {
   NavScene s(true);
   NavPath path;
   const bool across = state.range(0) != 0;
+  const int mode = int(state.range(1));
+  if (mode == 0) s.nav->keepCorridors(0);
   const glm::vec3 from(2.5f, 0, 2.5f),
       to = across ? glm::vec3(21.5f, 0, 21.5f) : glm::vec3(4.5f, 0, 1.5f);
+  int i = 0;
   for (auto _ : state) {
-    s.nav->calculatePath(from, to, path);
+    const glm::vec3 start = mode == 2 ? from + glm::vec3(float(i++ & 4095) * 1e-5f, 0, 0) : from;
+    s.nav->calculatePath(start, to, path);
     benchmark::DoNotOptimize(path.corners.data());
   }
   state.counters["corners"] = double(path.corners.size());
   state.counters["length"] = path.length();
   state.counters["complete"] = path.status == NavPathStatus::Complete;
-  state.SetLabel(across ? "across the house" : "within one room (peer)");
+  static const char* const kModes[] = {"searched every time", "the same query again (kept)",
+                                       "a new start each time (kept, never met again)"};
+  state.SetLabel(std::string(across ? "across the house, " : "within one room (peer), ") +
+                 kModes[mode]);
 }
-BENCHMARK(BM_PathAcrossTheHouse)->Arg(1)->Arg(0);
+BENCHMARK(BM_PathAcrossTheHouse)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({1, 2})
+    ->Args({0, 0})
+    ->Args({0, 1});
 
 // The navigation step after the late frame events, with one agent walking to and fro across
 // the house, or standing without a destination (the peer).

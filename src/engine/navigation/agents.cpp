@@ -15,7 +15,6 @@ namespace {
 
 constexpr float kAgentReach[3] = {1.0f, 2.0f, 1.0f};  // how far off the mesh an agent may stand
 constexpr float kDestinationReach[3] = {2.0f, 4.0f, 2.0f};  // and a destination may lie
-constexpr int kMaxPath = 512;
 constexpr int kMaxCorners = 64;
 
 glm::vec3 vec(const float* p) {
@@ -147,10 +146,9 @@ float NavigationSystem::Impl::freshRemaining(AgentState& s, const float* from) {
     s.status = NavPathStatus::Invalid;
     return kNoPath;
   }
-  dtPolyRef path[kMaxPath];
+  const dtPolyRef* path = nullptr;
   int npath = 0;
-  const dtStatus st =
-      query->findPath(startRef, s.targetRef, start, s.targetPos, &filter, path, &npath, kMaxPath);
+  const dtStatus st = corridor(startRef, s.targetRef, start, s.targetPos, path, npath);
   if (dtStatusFailed(st) || npath == 0) {
     s.status = NavPathStatus::Invalid;
     return kNoPath;

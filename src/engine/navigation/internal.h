@@ -10,6 +10,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 
 #include "engine/navigation/bake.h"
+#include "engine/navigation/corridor_cache.h"
 #include "engine/navigation/navigation_system.h"
 
 namespace nh::navigation {
@@ -48,6 +49,9 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   dtQueryFilter filter;
+  CorridorCache corridors;              // cleared on every bake
+  std::vector<dtPolyRef> searched;      // the last corridor searched anew
+  float climb = 0;                      // the mesh's step height
   std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
   bool ready = false;                               // sceneReady has run
   float bakeMs = 0;
@@ -60,6 +64,10 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
 
   AgentState* stateOf(const NavMeshAgent& a) const;
   dtPolyRef nearest(const glm::vec3& p, const float* extents, float* onMesh) const;
+  // Detour's corridor from `from` in `start` to `to` in `end`, kept from the same query asked
+  // before or searched now. `path` stays valid until the next call.
+  dtStatus corridor(dtPolyRef start, dtPolyRef end, const float* from, const float* to,
+                    const dtPolyRef*& path, int& count);
   // Path length from `from` to the agent's destination along a fresh path, with its status.
   float freshRemaining(AgentState& s, const float* from);
   // Straight-path length along the agent's corridor from where it stands.

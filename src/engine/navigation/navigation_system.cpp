@@ -1,10 +1,12 @@
 #include "engine/navigation/navigation_system.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
+#include <recastnavigation/DetourCommon.h>
 
 #include "engine/navigation/internal.h"
 #include "engine/physics/geometry.h"
@@ -15,6 +17,14 @@ namespace {
 
 constexpr int kMaxAgents = 64;
 constexpr int kMaxPath = 512;
+// Half the side of the box first searched around a point for its polygon.
+constexpr float kNearReach = 0.5f;
+
+// A search visits each polygon of a one-tile mesh at most once; its node table is cleared
+// before every search, so it is sized to the mesh rather than to the largest mesh there is.
+int searchNodes(int polygons) {
+  return int(std::clamp(dtNextPow2(unsigned(std::max(polygons, 1))) * 2u, 64u, 65535u));
+}
 
 bool carriesAgent(const GameObject& o) {
   for (const GameObject* p = &o; p; p = p->parent())
@@ -81,6 +91,7 @@ void NavigationSystem::bake() {
   m.crowd.reset();
   m.query.reset();
   m.mesh.reset();
+  m.corridors.clear();  // their polygons belong to the old mesh
   m.polygons = 0;
 
   NavMeshSurface* surface = nullptr;
@@ -112,8 +123,9 @@ void NavigationSystem::bake() {
   }
   m.mesh = std::move(result.mesh);
   m.polygons = result.polygons;
+  m.climb = BakeSettings::from(settings).stepHeight;
   m.query.reset(dtAllocNavMeshQuery());
-  m.query->init(m.mesh.get(), 4096);
+  m.query->init(m.mesh.get(), searchNodes(m.polygons));
   m.crowd.reset(dtAllocCrowd());
   m.crowd->init(kMaxAgents, 4.0f, m.mesh.get());
   // One low-cost avoidance setting, used when agents meet.
@@ -143,6 +155,12 @@ float NavigationSystem::lastBakeMilliseconds() const {
 int NavigationSystem::polygonCount() const {
   return impl_->polygons;
 }
+void NavigationSystem::keepCorridors(int count) {
+  impl_->corridors.resize(count);
+}
+int NavigationSystem::keptCorridors() const {
+  return impl_->corridors.size();
+}
 const std::vector<std::string>& NavigationSystem::warnings() const {
   return impl_->warnings;
 }
@@ -152,8 +170,44 @@ dtPolyRef NavigationSystem::Impl::nearest(const glm::vec3& p, const float* exten
   if (!query || !physics::finite(p)) return 0;
   dtPolyRef ref = 0;
   const float at[3] = {p.x, p.y, p.z};
+  // Most points asked about lie on the mesh or just above it: a small box around them finds
+  // their polygon among a few, where the whole reach would weigh dozens. Every polygon outside
+  // the small box is farther than kNearReach (one that lies under or over the point by more
+  // than the box's height counts its height less the climb), so a polygon found within
+  // kNearReach is the one the whole reach would find as well.
+  const float small[3] = {kNearReach, climb + kNearReach, kNearReach};
+  if (extents[0] > small[0] && extents[1] > small[1] && extents[2] > small[2]) {
+    float found[3];
+    if (dtStatusSucceed(query->findNearestPoly(at, small, &filter, &ref, found)) && ref &&
+        dtVdistSqr(at, found) < kNearReach * kNearReach) {
+      dtVcopy(onMesh, found);
+      return ref;
+    }
+    ref = 0;
+  }
   if (dtStatusFailed(query->findNearestPoly(at, extents, &filter, &ref, onMesh))) return 0;
   return ref;
+}
+
+dtStatus NavigationSystem::Impl::corridor(dtPolyRef start, dtPolyRef end, const float* from,
+                                          const float* to, const dtPolyRef*& path, int& count) {
+  CorridorQuery q;
+  q.start = start;
+  q.end = end;
+  dtVcopy(q.from, from);
+  dtVcopy(q.to, to);
+  dtStatus st = 0;
+  if (const std::vector<dtPolyRef>* kept = corridors.find(q, st)) {
+    path = kept->data();
+    count = int(kept->size());
+    return st;
+  }
+  searched.resize(kMaxPath);
+  count = 0;
+  st = query->findPath(start, end, from, to, &filter, searched.data(), &count, kMaxPath);
+  path = searched.data();
+  if (dtStatusSucceed(st)) corridors.keep(q, st, path, count);
+  return st;
 }
 
 NavPathStatus NavigationSystem::calculatePath(const glm::vec3& from, const glm::vec3& to,
@@ -166,10 +220,9 @@ NavPathStatus NavigationSystem::calculatePath(const glm::vec3& from, const glm::
   const dtPolyRef startRef = m.nearest(from, kExtents, a);
   const dtPolyRef endRef = m.nearest(to, kExtents, b);
   if (!startRef || !endRef) return path.status;
-  dtPolyRef polys[kMaxPath];
+  const dtPolyRef* polys = nullptr;
   int npolys = 0;
-  const dtStatus st =
-      m.query->findPath(startRef, endRef, a, b, &m.filter, polys, &npolys, kMaxPath);
+  const dtStatus st = m.corridor(startRef, endRef, a, b, polys, npolys);
   if (dtStatusFailed(st) || npolys == 0) return path.status;
   const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
   float end[3] = {b[0], b[1], b[2]};

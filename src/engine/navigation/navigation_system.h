@@ -31,6 +31,10 @@ class NavigationSystem final : public SceneSystem, public Navigation {
   void bake();
   float lastBakeMilliseconds() const;
   int polygonCount() const;
+  // How many path queries' corridors are kept for when the same query comes again (64 by
+  // default; 0 searches every time). See corridor_cache.h.
+  void keepCorridors(int count);
+  int keptCorridors() const;
   const std::vector<std::string>& warnings() const;
 
   struct Impl;
