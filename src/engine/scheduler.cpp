@@ -1,52 +1,12 @@
 #include "engine/scheduler.h"
 
 #include <algorithm>
-#include <cassert>
-#include <cmath>
-#include <cstring>
+#include <bit>
 #include <stdexcept>
-#include <new>
 
 #include "platform/behaviour.h"
 
 namespace nh {
-namespace {
-
-// Size-class pool for coroutine frames: 8-byte classes up to 512 bytes, never returned
-// to the system, so steady starting and ending of sequences allocates nothing.
-class FramePool {
- public:
-  static constexpr std::size_t kGrain = 8, kClasses = 64;
-  void* take(std::size_t size) {
-    const std::size_t c = (size + kGrain - 1) / kGrain;
-    if (c >= kClasses) return ::operator new(size);
-    if (Free* f = free_[c]) { free_[c] = f->next; return f; }
-    return ::operator new(c * kGrain);
-  }
-  void give(void* p, std::size_t size) noexcept {
-    const std::size_t c = (size + kGrain - 1) / kGrain;
-    if (c >= kClasses) { ::operator delete(p); return; }
-    auto* f = static_cast<Free*>(p);
-    f->next = free_[c];
-    free_[c] = f;
-  }
-
- private:
-  struct Free { Free* next; };
-  Free* free_[kClasses] = {};
-};
-
-// All game code runs on the main thread; a pool per thread keeps tests on other threads safe.
-thread_local FramePool pool;
-// The scheduler whose sequence is running on this thread (sequences may start others).
-thread_local Scheduler* running = nullptr;
-
-}  // namespace
-
-void* Sequence::promise_type::operator new(std::size_t size) { return pool.take(size); }
-void Sequence::promise_type::operator delete(void* p, std::size_t size) noexcept {
-  pool.give(p, size);
-}
 
 void Sequence::promise_type::unhandled_exception() {
   try {
@@ -57,19 +17,11 @@ void Sequence::promise_type::unhandled_exception() {
   // anything else leaves this function: a real bug, not swallowed
 }
 
-void Wait::await_suspend(Sequence::Handle h) const { Scheduler::current().schedule(h, seconds); }
+void Wait::rejectNotANumber() { throw std::invalid_argument("wait() of NaN seconds"); }
 
-Scheduler& Scheduler::current() {
-  assert(running && "wait() outside a running sequence");
-  return *running;
-}
+Scheduler::~Scheduler() { clear(); }
 
-Scheduler::~Scheduler() {
-  clear();
-  freeBlocks();
-}
-
-void Scheduler::start(Behaviour& owner, Sequence sequence) {
+void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
   owner.sequences_.push_back(nullptr);  // if this cannot grow, the sequence still owns its frame
   Promise& p = sequence.release().promise();
   p.owner = &owner;
@@ -82,17 +34,23 @@ void Scheduler::start(Behaviour& owner, Sequence sequence) {
 
 void Scheduler::resume(Promise& p) {
   const auto h = Sequence::Handle::from_promise(p);
-  Scheduler* const outer = running;
-  running = this;
   try {
     h.resume();
+    if (h.done() || !p.owner) {  // ended, or ended early while it ran
+      finish(p);
+      return;
+    }
+    schedule(p);
   } catch (...) {
-    running = outer;
+    // A real bug in the sequence, or no memory to file its wait: it ends here.
     finish(p);
     throw;
   }
-  running = outer;
-  if (h.done() || !p.owner) finish(p);
+}
+
+void Scheduler::run(Promise& p) {
+  if (p.owner) resume(p);
+  else Sequence::Handle::from_promise(p).destroy();
 }
 
 void Scheduler::unlink(Promise& p) {
@@ -113,111 +71,103 @@ void Scheduler::finish(Promise& p) {
   Sequence::Handle::from_promise(p).destroy();
 }
 
-void Scheduler::dispose(const Entry& e) { Sequence::Handle::from_promise(*e.sequence).destroy(); }
-
-int Scheduler::laneFor(double seconds) {
+int Scheduler::laneFor(std::uint64_t lengthBits) {
   // A few places from the length's hash: the lane holding this length, else a free one.
   // Any choice keeps the order right (a lane only takes a wait that sorts after its
   // last); the hash only makes the common case short.
-  std::uint64_t bits;
-  std::memcpy(&bits, &seconds, sizeof bits);
-  const int home = static_cast<int>((bits * 0x9E3779B97F4A7C15ull) >> 60);
-  int free = -1;
+  const int home = static_cast<int>((lengthBits * 0x9E3779B97F4A7C15ull) >> 60);
+  for (int k = 0; k < kLaneProbes; ++k)
+    if (laneLength_[(home + k) & (kLanes - 1)] == lengthBits) return (home + k) & (kLanes - 1);
   for (int k = 0; k < kLaneProbes; ++k) {
     const int i = (home + k) & (kLanes - 1);
-    if (!lanes_[i].size) {
-      if (free < 0) free = i;
-    } else if (laneWait_[i] == seconds) {
+    if (laneLength_[i] == kFreeLane) {
+      laneLength_[i] = lengthBits;
       return i;
     }
   }
-  if (free >= 0) laneWait_[free] = seconds;
-  return free;
+  return -1;
 }
 
-void Scheduler::schedule(Sequence::Handle h, double seconds) {
-  Promise& p = h.promise();
-  if (!p.owner) return;  // ended while running: freed once it is suspended
-  if (std::isnan(seconds)) throw std::invalid_argument("wait() of NaN seconds");
-  const Entry e{now_ + seconds, &p};
-  if (e.due <= now_) {  // zero, or too small to move the clock: the next frame
-    nextFrame_.push_back(e);
+void Scheduler::schedule(Promise& p) {
+  const double seconds = p.due;
+  const double due = now_ + seconds;
+  if (!(due > now_)) {  // zero, or too small to move the clock: the next frame
+    nextFrame_.push_back(&p);
     return;
   }
-  nextDue_ = std::min(nextDue_, e.due);
-  const int lane = laneFor(seconds);
-  if (lane >= 0 && (!lanes_[lane].size || before(lanes_[lane].back(), e))) {
-    push(lane, e);
+  p.due = due;
+  const Key key = keyOf(p);
+  const int lane = laneFor(std::bit_cast<std::uint64_t>(seconds));
+  if (lane >= 0 && laneLast_[lane] < key) {
+    push(lane, p, key);
     return;
   }
-  heap_.push_back(e);
-  std::push_heap(heap_.begin(), heap_.end(), after);
+  heap_.push_back({key, &p});
+  std::push_heap(heap_.begin(), heap_.end(), After{});
 }
 
-void Scheduler::push(int i, const Entry& e) {
-  Lane& lane = lanes_[i];
-  if (!lane.tail || lane.tailAt == kBlockEntries) {
-    Block* b = spare_;
-    if (b) spare_ = b->next;
-    else b = new Block;
-    b->next = nullptr;
-    if (lane.tail) {
-      lane.tail->next = b;
-    } else {
-      lane.head = b;
-      lane.headAt = 0;
-    }
-    lane.tail = b;
-    lane.tailAt = 0;
-  }
-  lane.tail->entries[lane.tailAt++] = e;
-  if (lane.size++) return;
-  // A lane that was empty joins the busy lanes in order of its head.
-  int at = busy_++;
-  const Head head{e, e.sequence->order, i};
-  for (; at > 0 && head.before(heads_[at - 1]); --at) heads_[at] = heads_[at - 1];
-  heads_[at] = head;
+void Scheduler::grow(Lane& lane) {
+  const std::uint32_t capacity = lane.capacity ? 2 * lane.capacity : 64;
+  auto ring = std::make_unique<Promise*[]>(capacity);
+  for (std::uint32_t k = 0; k < lane.size; ++k)
+    ring[k] = lane.ring[(lane.head + k) & (lane.capacity - 1)];
+  lane.ring = std::move(ring);
+  lane.capacity = capacity;
+  lane.head = 0;
 }
 
-Scheduler::Entry Scheduler::popFirstLane() {
-  const Entry e = heads_[0].entry;
-  const int i = heads_[0].lane;
+void Scheduler::push(int i, Promise& p, Key key) {
   Lane& lane = lanes_[i];
-  --lane.size;
-  if (++lane.headAt == kBlockEntries || !lane.size) {
-    if (lane.head == lane.tail) {
-      // empty: keep the block for the next wait of this lane
-      lane.headAt = lane.tailAt = 0;
-    } else {
-      Block* done = lane.head;
-      lane.head = done->next;
-      lane.headAt = 0;
-      done->next = spare_;
-      spare_ = done;
-    }
+  if (lane.size == lane.capacity) grow(lane);
+  lane.ring[(lane.head + lane.size) & (lane.capacity - 1)] = &p;
+  laneLast_[i] = key;
+  if (!lane.size++) addHead(key, i);
+}
+
+void Scheduler::addHead(Key key, int lane) {
+  if (headFirst_ + busy_ + 2 > kHeadRoom) {
+    // Back to the start of the room, with the 0 before and the kNoKey after.
+    std::copy(headKey_ + headFirst_ - 1, headKey_ + headFirst_ + busy_ + 1, headKey_);
+    std::copy(headLane_ + headFirst_ - 1, headLane_ + headFirst_ + busy_ + 1, headLane_);
+    headFirst_ = 1;
   }
-  // The lane's new head takes its place among the heads, or the lane leaves them.
-  int at = 0;
-  if (lane.size) {
-    // The frames of the waits next in line are likely needed by the next frame or two:
-    // start loading them.
-    if (lane.headAt + 1 < kBlockEntries && lane.size > 1)
-      __builtin_prefetch(lane.head->entries[lane.headAt + 1].sequence);
-    const Head head{lane.front(), lane.front().sequence->order, i};
-    for (; at + 1 < busy_ && heads_[at + 1].before(head); ++at) heads_[at] = heads_[at + 1];
-    heads_[at] = head;
+  std::uint32_t at = headFirst_ + busy_++;
+  headKey_[at + 1] = kNoKey;
+  for (; key < headKey_[at - 1]; --at) {
+    headKey_[at] = headKey_[at - 1];
+    headLane_[at] = headLane_[at - 1];
+  }
+  headKey_[at] = key;
+  headLane_[at] = static_cast<std::uint8_t>(lane);
+}
+
+Scheduler::Promise& Scheduler::popFirstLane() {
+  const int i = headLane_[headFirst_];
+  headKey_[headFirst_++] = 0;
+  --busy_;
+  Lane& lane = lanes_[i];
+  const std::uint32_t mask = lane.capacity - 1;
+  Promise& p = *lane.ring[lane.head];
+  lane.head = (lane.head + 1) & mask;
+  if (--lane.size) {
+    // The frame of the wait after the new head is likely needed in the next frame or two:
+    // start loading it.
+    if (lane.size > 1) __builtin_prefetch(lane.ring[(lane.head + 1) & mask]);
+    addHead(keyOf(*lane.ring[lane.head]), i);
   } else {
-    --busy_;
-    for (; at < busy_; ++at) heads_[at] = heads_[at + 1];
+    // Empty: it keeps its ring and is free for any length.
+    laneLength_[i] = kFreeLane;
+    laneLast_[i] = 0;
+    lane.head = 0;
   }
-  return e;
+  return p;
 }
 
-Scheduler::Entry Scheduler::popHeap() {
-  const Entry e = heap_.front();
-  std::pop_heap(heap_.begin(), heap_.end(), after);
+Scheduler::Promise& Scheduler::popHeap() {
+  Promise& p = *heap_.front().sequence;
+  std::pop_heap(heap_.begin(), heap_.end(), After{});
   heap_.pop_back();
-  return e;
+  return p;
 }
 
 void Scheduler::resumeDue() {
@@ -226,10 +176,7 @@ void Scheduler::resumeDue() {
     swap_.swap(nextFrame_);
     std::size_t i = 0;
     try {
-      for (; i < swap_.size(); ++i) {
-        if (!swap_[i].sequence->owner) dispose(swap_[i]);
-        else resume(*swap_[i].sequence);
-      }
+      for (; i < swap_.size(); ++i) run(*swap_[i]);
     } catch (...) {
       // The failed one is gone; the rest still wait for this frame's turn, ahead of any
       // zero wait started since.
@@ -239,18 +186,17 @@ void Scheduler::resumeDue() {
     }
     swap_.clear();
   }
-  while (nextDue_ <= now_) {
-    // The earliest of the first busy lane's head and the heap top.
-    const Entry* lane = busy_ ? &heads_[0].entry : nullptr;
-    const bool fromHeap = !heap_.empty() && (!lane || before(heap_.front(), *lane));
-    const Entry* first = fromHeap ? &heap_.front() : lane;
-    if (!first || first->due > now_) {
-      nextDue_ = first ? first->due : kNever;
-      return;
+  // Every wait whose key is at most this one is due.
+  const Key dueBy = Key{sortable(now_)} << 64 | ~std::uint64_t{0};
+  for (;;) {
+    const Key lane = headKey_[headFirst_];  // kNoKey when no lane is busy
+    if (!heap_.empty() && heap_.front().key < lane) {
+      if (heap_.front().key > dueBy) return;
+      run(popHeap());
+    } else {
+      if (lane > dueBy) return;
+      run(popFirstLane());
     }
-    const Entry e = fromHeap ? popHeap() : popFirstLane();
-    if (!e.sequence->owner) dispose(e);
-    else resume(*e.sequence);
   }
 }
 
@@ -263,33 +209,18 @@ void Scheduler::endAll(Behaviour& owner) {
 }
 
 void Scheduler::clear() {
-  auto end = [&](const Entry& e) {
-    if (e.sequence->owner) {
-      unlink(*e.sequence);
+  auto end = [&](Promise& p) {
+    if (p.owner) {
+      unlink(p);
       --live_;
     }
-    dispose(e);
+    Sequence::Handle::from_promise(p).destroy();
   };
   while (busy_) end(popFirstLane());
-  for (const Entry& e : heap_) end(e);
-  for (const Entry& e : nextFrame_) end(e);
+  for (const Filed& f : heap_) end(*f.sequence);
+  for (Promise* p : nextFrame_) end(*p);
   heap_.clear();
   nextFrame_.clear();
-  nextDue_ = kNever;
-}
-
-void Scheduler::freeBlocks() {
-  for (Lane& l : lanes_) {
-    if (l.head) {
-      l.head->next = spare_;
-      spare_ = l.head;
-    }
-    l.head = l.tail = nullptr;
-  }
-  while (Block* b = spare_) {
-    spare_ = b->next;
-    delete b;
-  }
 }
 
 }  // namespace nh

@@ -4,17 +4,21 @@
 // Sequences resume in order of due time, then of start. Most waits in the game repeat a
 // few fixed lengths (a sequence started in every frame, a timer that re-arms itself), and
 // waits of one length started one after another end one after another. So each recent
-// wait length gets a lane: a first-in first-out list of waits, already in order. A frame
+// wait length gets a lane: a first-in first-out ring of waits, already in order. A frame
 // takes the earliest of the lane heads; a wait that would break its lane's order, or whose
 // length has no lane, goes to a binary heap that joins the same comparison. Starting and
 // ending a wait in a lane costs O(1); a frame in which nothing is due costs one comparison,
 // however many waits are pending.
 //
+// A sequence only notes the length of the wait it suspends on; the scheduler files the
+// wait when the resumption it made returns, so the whole step is one function here.
+//
 // Ending a sequence early (its owner's object was deactivated or destroyed) unlinks it
 // from its owner and marks it; its frame is freed when its wait comes up or the scene is
 // replaced, so the lanes and the heap never hold a freed frame.
+#include <bit>
 #include <cstdint>
-#include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -35,7 +39,7 @@ class Scheduler {
   void setNow(double scaledTime) { now_ = scaledTime; }
 
   // Adopts a sequence for `owner` and runs it to its first wait.
-  void start(Behaviour& owner, Sequence sequence);
+  void start(Behaviour& owner, Sequence&& sequence);
   // Resumes, in order of due time then of start, every sequence whose wait has ended.
   void resumeDue();
   // Ends every sequence of `owner` (its object was deactivated or destroyed).
@@ -46,73 +50,73 @@ class Scheduler {
   // Sequences started and not yet ended.
   std::size_t live() const { return live_; }
 
-  // Called by `co_await wait(s)`: the scheduler running the sequence on this thread.
-  static Scheduler& current();
-  void schedule(Sequence::Handle h, double seconds);
-
  private:
   using Promise = Sequence::promise_type;
-  struct Entry {
-    double due;
+  // A wait's (due time, start order) as one unsigned number: the due time's bits, turned
+  // to sort as unsigned integers do, above the start order. One comparison orders two waits.
+  using Key = unsigned __int128;
+  static constexpr Key kNoKey = ~Key{0};  // after every real key
+  static std::uint64_t sortable(double t) {
+    // Positive times get the sign bit set, negative ones have every bit flipped.
+    const auto bits = std::bit_cast<std::uint64_t>(t);
+    return bits ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | 1ull << 63);
+  }
+  static Key keyOf(const Promise& p) { return Key{sortable(p.due)} << 64 | p.order; }
+
+  // A first-in first-out ring of waits of one length. It grows by doubling and keeps its
+  // room when emptied, so a steady stream of waits allocates nothing.
+  struct Lane {
+    std::unique_ptr<Promise*[]> ring;
+    std::uint32_t capacity = 0;  // a power of two
+    std::uint32_t head = 0;      // place of the first wait
+    std::uint32_t size = 0;
+  };
+  static constexpr int kLanes = 16;  // a power of two: lanes are found by hashing the length
+  static constexpr int kLaneProbes = 3;
+  static constexpr std::uint64_t kFreeLane = ~std::uint64_t{0};  // bits of a NaN: no wait's
+  // The heads of the busy lanes are kept sorted in a row that moves forward: the first is
+  // taken from the front, and a lane's next head, usually among the latest, goes in from
+  // the back. A key of 0 before the row and kNoKey after it end every search; the row goes
+  // back to the start of its room when it reaches the end.
+  static constexpr std::uint32_t kHeadRoom = 4 * kLanes;
+  struct Filed {  // a wait in the heap
+    Key key;
     Promise* sequence;
   };
-  static bool before(const Entry& a, const Entry& b) {
-    return a.due != b.due ? a.due < b.due : a.sequence->order < b.sequence->order;
-  }
-  static bool after(const Entry& a, const Entry& b) { return before(b, a); }
+  struct After {
+    bool operator()(const Filed& a, const Filed& b) const { return a.key > b.key; }
+  };
 
-  // A first-in first-out list of entries in blocks, which go back to the scheduler's
-  // spare blocks when emptied, so a steady stream of waits allocates nothing.
-  static constexpr std::uint32_t kBlockEntries = 127;  // a block is 2 KiB
-  struct Block {
-    Entry entries[kBlockEntries];
-    Block* next;
-  };
-  struct Lane {
-    std::size_t size = 0;
-    Block* head = nullptr;
-    Block* tail = nullptr;
-    std::uint32_t headAt = 0;  // next entry to take from head
-    std::uint32_t tailAt = 0;  // next free entry in tail
-    const Entry& front() const { return head->entries[headAt]; }
-    const Entry& back() const { return tail->entries[tailAt - 1]; }
-  };
-  static constexpr int kLanes = 16;     // a power of two: lanes are found by hashing the length
-  static constexpr int kLaneProbes = 3;
-  struct Head {
-    Entry entry;  // a copy of the lane's first entry
-    std::uint64_t order;  // and of its sequence's start order
-    int lane;
-    bool before(const Head& o) const {
-      return entry.due != o.entry.due ? entry.due < o.entry.due : order < o.order;
-    }
-  };
-  static constexpr double kNever = std::numeric_limits<double>::infinity();
-
-  // The hot steps are inlined into start, schedule and resumeDue.
+  // The hot steps are inlined into start and resumeDue.
 #define NH_HOT [[gnu::always_inline]] inline
   NH_HOT void resume(Promise& p);
+  NH_HOT void run(Promise& p);     // resumes it, or frees it if it was ended early
+  NH_HOT void schedule(Promise& p);  // files the wait it just suspended on
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
   NH_HOT void unlink(Promise& p);  // from its owner's list
-  void dispose(const Entry& e);    // the entry of a sequence that must not resume
-  NH_HOT int laneFor(double seconds);  // -1: no lane free for this length
-  NH_HOT void push(int lane, const Entry& e);
-  NH_HOT Entry popFirstLane();  // the first entry of the lane with the earliest head
-  Entry popHeap();
+  NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
+  NH_HOT void push(int lane, Promise& p, Key key);
+  NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
+  NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
-  void freeBlocks();
+  void grow(Lane& lane);
+  Promise& popHeap();
 
   double now_ = 0;
   std::uint64_t nextOrder_ = 0;
-  double nextDue_ = kNever;  // no entry is due before this
-  double laneWait_[kLanes] = {};  // the wait length each lane holds
+  std::uint64_t laneLength_[kLanes] = {
+      kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane,
+      kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane};
+  Key laneLast_[kLanes] = {};  // the key of each lane's last wait; 0, before any, when empty
   Lane lanes_[kLanes];
-  Head heads_[kLanes];  // the heads of the lanes that hold entries, earliest first
-  int busy_ = 0;        // how many lanes hold entries
-  std::vector<Entry> heap_;       // waits outside the lanes, a min-heap on (due, order)
-  std::vector<Entry> nextFrame_;  // waits of zero: due in the next frame, never this one
-  std::vector<Entry> swap_;
-  Block* spare_ = nullptr;
+  // The key and the lane of each busy lane's head, earliest first from headFirst_.
+  Key headKey_[kHeadRoom] = {0, kNoKey};
+  std::uint8_t headLane_[kHeadRoom] = {};
+  std::uint32_t headFirst_ = 1;
+  std::uint32_t busy_ = 0;  // how many lanes hold waits
+  std::vector<Filed> heap_;          // waits outside the lanes, a min-heap on the key
+  std::vector<Promise*> nextFrame_;  // waits of zero: due in the next frame, never this one
+  std::vector<Promise*> swap_;
   std::size_t live_ = 0;
 };
 

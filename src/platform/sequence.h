@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/frame_pool.h"
+
 namespace nh {
 
 class Behaviour;
@@ -26,6 +28,7 @@ class Sequence {
     // Kept small: thousands of these wait at once.
     Behaviour* owner = nullptr;    // none once ended early: never resumed again
     std::uint64_t order = 0;       // start order, the tie-break of equal due times
+    double due = 0;  // the length of the wait it suspended on, made its due time by the scheduler
     std::uint32_t ownerIndex = 0;  // place in the owner's list of running sequences
 
     Sequence get_return_object() {
@@ -39,8 +42,8 @@ class Sequence {
     void unhandled_exception();
 
     // Frames come from a size-class pool: starting a sequence allocates nothing after warm-up.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* p, std::size_t size) noexcept;
+    static void* operator new(std::size_t size) { return framePool.take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { framePool.give(p, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 
@@ -56,12 +59,17 @@ class Sequence {
   Handle h_;
 };
 
-// `co_await wait(seconds)` inside a sequence: a wait in scaled game time.
+// `co_await wait(seconds)` inside a sequence: a wait in scaled game time. The sequence
+// only notes the length; whoever resumed it files the wait once it has suspended.
 struct Wait {
   double seconds;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(Sequence::Handle h) const;
+  void await_suspend(Sequence::Handle h) const {
+    if (seconds != seconds) rejectNotANumber();  // a programming error, not some length
+    h.promise().due = seconds;
+  }
   void await_resume() const noexcept {}
+  [[noreturn]] static void rejectNotANumber();
 };
 
 inline Wait wait(double seconds) { return Wait{seconds}; }
