@@ -9,7 +9,7 @@ Behaviour::~Behaviour() {
   if (!sequences_.empty()) scene().scheduler().endAll(*this);
 }
 
-void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::move(sequence)); }
+// Behaviour::run is defined with the scheduler, so that starting a sequence is one call.
 
 void Behaviour::stopAllSequences() { scene().scheduler().endAll(*this); }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/behaviour.h"
+#include "platform/scene.h"
 
 namespace nh {
 
@@ -20,6 +21,8 @@ void Sequence::promise_type::unhandled_exception() {
 void Wait::rejectNotANumber() { throw std::invalid_argument("wait() of NaN seconds"); }
 
 Scheduler::~Scheduler() { clear(); }
+
+void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::move(sequence)); }
 
 void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
   owner.sequences_.push_back(nullptr);  // if this cannot grow, the sequence still owns its frame
@@ -89,21 +92,22 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
 }
 
 void Scheduler::schedule(Promise& p) {
-  const double seconds = p.due;
-  const double due = now_ + seconds;
+  const std::uint64_t length = p.wait;
+  const double due = now_ + std::bit_cast<double>(length);
   if (!(due > now_)) {  // zero, or too small to move the clock: the next frame
     nextFrame_.push_back(&p);
     return;
   }
-  p.due = due;
+  p.wait = sortable(due);
   const Key key = keyOf(p);
-  const int lane = laneFor(std::bit_cast<std::uint64_t>(seconds));
+  const int lane = laneFor(length);
   if (lane >= 0 && laneLast_[lane] < key) {
     push(lane, p, key);
     return;
   }
   heap_.push_back({key, &p});
   std::push_heap(heap_.begin(), heap_.end(), After{});
+  heapFirst_ = heap_.front().key;
 }
 
 void Scheduler::grow(Lane& lane) {
@@ -152,7 +156,8 @@ Scheduler::Promise& Scheduler::popFirstLane() {
   if (--lane.size) {
     // The frame of the wait after the new head is likely needed in the next frame or two:
     // start loading it.
-    if (lane.size > 1) __builtin_prefetch(lane.ring[(lane.head + 1) & mask]);
+    // (With one wait left the place holds an old pointer: loading it does no harm.)
+    __builtin_prefetch(lane.ring[(lane.head + 1) & mask]);
     addHead(keyOf(*lane.ring[lane.head]), i);
   } else {
     // Empty: it keeps its ring and is free for any length.
@@ -167,6 +172,7 @@ Scheduler::Promise& Scheduler::popHeap() {
   Promise& p = *heap_.front().sequence;
   std::pop_heap(heap_.begin(), heap_.end(), After{});
   heap_.pop_back();
+  heapFirst_ = heap_.empty() ? kNoKey : heap_.front().key;
   return p;
 }
 
@@ -190,8 +196,8 @@ void Scheduler::resumeDue() {
   const Key dueBy = Key{sortable(now_)} << 64 | ~std::uint64_t{0};
   for (;;) {
     const Key lane = headKey_[headFirst_];  // kNoKey when no lane is busy
-    if (!heap_.empty() && heap_.front().key < lane) {
-      if (heap_.front().key > dueBy) return;
+    if (heapFirst_ < lane) {
+      if (heapFirst_ > dueBy) return;
       run(popHeap());
     } else {
       if (lane > dueBy) return;
@@ -220,6 +226,7 @@ void Scheduler::clear() {
   for (const Filed& f : heap_) end(*f.sequence);
   for (Promise* p : nextFrame_) end(*p);
   heap_.clear();
+  heapFirst_ = kNoKey;
   nextFrame_.clear();
 }
 

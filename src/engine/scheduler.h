@@ -61,7 +61,7 @@ class Scheduler {
     const auto bits = std::bit_cast<std::uint64_t>(t);
     return bits ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | 1ull << 63);
   }
-  static Key keyOf(const Promise& p) { return Key{sortable(p.due)} << 64 | p.order; }
+  static Key keyOf(const Promise& p) { return Key{p.wait} << 64 | p.order; }  // when filed
 
   // A first-in first-out ring of waits of one length. It grows by doubling and keeps its
   // room when emptied, so a steady stream of waits allocates nothing.
@@ -109,6 +109,7 @@ class Scheduler {
       kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane};
   Key laneLast_[kLanes] = {};  // the key of each lane's last wait; 0, before any, when empty
   Lane lanes_[kLanes];
+  Key heapFirst_ = kNoKey;  // the key of the heap's first wait
   // The key and the lane of each busy lane's head, earliest first from headFirst_.
   Key headKey_[kHeadRoom] = {0, kNoKey};
   std::uint8_t headLane_[kHeadRoom] = {};

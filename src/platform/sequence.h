@@ -11,6 +11,7 @@
 // A sequence runs at once up to its first wait. A wait of w scaled seconds started at
 // scaled time t ends in the first frame whose scaled time is >= t + w (a wait never ends
 // in the frame that started it). A step on a gone reference ends just that sequence.
+#include <bit>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -25,11 +26,12 @@ class Scheduler;
 class Sequence {
  public:
   struct promise_type {
-    // Kept small: thousands of these wait at once.
-    Behaviour* owner = nullptr;    // none once ended early: never resumed again
-    std::uint64_t order = 0;       // start order, the tie-break of equal due times
-    double due = 0;  // the length of the wait it suspended on, made its due time by the scheduler
-    std::uint32_t ownerIndex = 0;  // place in the owner's list of running sequences
+    // Kept small: thousands of these wait at once. Set when the sequence is started.
+    Behaviour* owner;          // none once ended early: never resumed again
+    std::uint64_t order;       // start order, the tie-break of equal due times
+    std::uint64_t wait;        // the bits of the length of the wait it suspended on; the
+                               // scheduler replaces them with the due time's, made sortable
+    std::uint32_t ownerIndex;  // place in the owner's list of running sequences
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
@@ -66,7 +68,7 @@ struct Wait {
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const {
     if (seconds != seconds) rejectNotANumber();  // a programming error, not some length
-    h.promise().due = seconds;
+    h.promise().wait = std::bit_cast<std::uint64_t>(seconds);
   }
   void await_resume() const noexcept {}
   [[noreturn]] static void rejectNotANumber();
