@@ -20,7 +20,10 @@ void Sequence::promise_type::unhandled_exception() {
 
 void Wait::rejectNotANumber() { throw std::invalid_argument("wait() of NaN seconds"); }
 
-Scheduler::~Scheduler() { clear(); }
+Scheduler::~Scheduler() {
+  clear();
+  freeBlocks();
+}
 
 void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::move(sequence)); }
 
@@ -110,20 +113,24 @@ void Scheduler::schedule(Promise& p) {
   heapFirst_ = heap_.front().key;
 }
 
-void Scheduler::grow(Lane& lane) {
-  const std::uint32_t capacity = lane.capacity ? 2 * lane.capacity : 64;
-  auto ring = std::make_unique<Promise*[]>(capacity);
-  for (std::uint32_t k = 0; k < lane.size; ++k)
-    ring[k] = lane.ring[(lane.head + k) & (lane.capacity - 1)];
-  lane.ring = std::move(ring);
-  lane.capacity = capacity;
-  lane.head = 0;
+Scheduler::Block* Scheduler::takeBlock() {
+  Block* b = spare_;
+  if (b) spare_ = b->next;
+  else b = new Block{};  // zeroed: the prefetch may read places not yet written
+  b->next = nullptr;
+  return b;
 }
 
 void Scheduler::push(int i, Promise& p, Key key) {
   Lane& lane = lanes_[i];
-  if (lane.size == lane.capacity) grow(lane);
-  lane.ring[(lane.head + lane.size) & (lane.capacity - 1)] = &p;
+  if (lane.tailAt == kBlockWaits || !lane.tail) {
+    Block* b = takeBlock();
+    if (lane.tail) lane.tail->next = b;
+    else lane.head = b;
+    lane.tail = b;
+    lane.tailAt = 0;
+  }
+  lane.tail->waits[lane.tailAt++] = &p;
   laneLast_[i] = key;
   if (!lane.size++) addHead(key, i);
 }
@@ -150,20 +157,25 @@ Scheduler::Promise& Scheduler::popFirstLane() {
   headKey_[headFirst_++] = 0;
   --busy_;
   Lane& lane = lanes_[i];
-  const std::uint32_t mask = lane.capacity - 1;
-  Promise& p = *lane.ring[lane.head];
-  lane.head = (lane.head + 1) & mask;
+  Promise& p = *lane.head->waits[lane.headAt];
   if (--lane.size) {
+    if (++lane.headAt == kBlockWaits) {
+      Block* done = lane.head;
+      lane.head = done->next;
+      lane.headAt = 0;
+      done->next = spare_;
+      spare_ = done;
+    }
     // The frame of the wait after the new head is likely needed in the next frame or two:
-    // start loading it.
-    // (With one wait left the place holds an old pointer: loading it does no harm.)
-    __builtin_prefetch(lane.ring[(lane.head + 1) & mask]);
-    addHead(keyOf(*lane.ring[lane.head]), i);
+    // start loading it. (At a block's end, or with one wait left, the place holds an old
+    // pointer or none: loading it does no harm.)
+    __builtin_prefetch(lane.head->waits[lane.headAt + 1 < kBlockWaits ? lane.headAt + 1 : 0]);
+    addHead(keyOf(*lane.head->waits[lane.headAt]), i);
   } else {
-    // Empty: it keeps its ring and is free for any length.
+    // Empty (its head block is its tail): it keeps the block and is free for any length.
+    lane.headAt = lane.tailAt = 0;
     laneLength_[i] = kFreeLane;
     laneLast_[i] = 0;
-    lane.head = 0;
   }
   return p;
 }
@@ -228,6 +240,20 @@ void Scheduler::clear() {
   heap_.clear();
   heapFirst_ = kNoKey;
   nextFrame_.clear();
+}
+
+void Scheduler::freeBlocks() {
+  for (Lane& l : lanes_) {
+    if (l.head) {
+      l.head->next = spare_;
+      spare_ = l.head;
+    }
+    l.head = l.tail = nullptr;
+  }
+  while (Block* b = spare_) {
+    spare_ = b->next;
+    delete b;
+  }
 }
 
 }  // namespace nh

@@ -4,7 +4,7 @@
 // Sequences resume in order of due time, then of start. Most waits in the game repeat a
 // few fixed lengths (a sequence started in every frame, a timer that re-arms itself), and
 // waits of one length started one after another end one after another. So each recent
-// wait length gets a lane: a first-in first-out ring of waits, already in order. A frame
+// wait length gets a lane: a first-in first-out list of waits, already in order. A frame
 // takes the earliest of the lane heads; a wait that would break its lane's order, or whose
 // length has no lane, goes to a binary heap that joins the same comparison. Starting and
 // ending a wait in a lane costs O(1); a frame in which nothing is due costs one comparison,
@@ -18,7 +18,6 @@
 // replaced, so the lanes and the heap never hold a freed frame.
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "platform/sequence.h"
@@ -63,12 +62,19 @@ class Scheduler {
   }
   static Key keyOf(const Promise& p) { return Key{p.wait} << 64 | p.order; }  // when filed
 
-  // A first-in first-out ring of waits of one length. It grows by doubling and keeps its
-  // room when emptied, so a steady stream of waits allocates nothing.
+  // A first-in first-out list of waits of one length, in blocks which go back to the
+  // scheduler's spare blocks when emptied: a steady stream of waits allocates nothing, and
+  // the block a lane writes next is usually one another lane has just emptied.
+  static constexpr std::uint32_t kBlockWaits = 255;  // a block is 2 KiB
+  struct Block {
+    Promise* waits[kBlockWaits];
+    Block* next;
+  };
   struct Lane {
-    std::unique_ptr<Promise*[]> ring;
-    std::uint32_t capacity = 0;  // a power of two
-    std::uint32_t head = 0;      // place of the first wait
+    Block* head = nullptr;
+    Block* tail = nullptr;
+    std::uint32_t headAt = 0;  // next wait to take from head
+    std::uint32_t tailAt = 0;  // next free place in tail
     std::uint32_t size = 0;
   };
   static constexpr int kLanes = 16;  // a power of two: lanes are found by hashing the length
@@ -99,7 +105,8 @@ class Scheduler {
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
   NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
-  void grow(Lane& lane);
+  Block* takeBlock();
+  void freeBlocks();
   Promise& popHeap();
 
   double now_ = 0;
@@ -109,6 +116,7 @@ class Scheduler {
       kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane};
   Key laneLast_[kLanes] = {};  // the key of each lane's last wait; 0, before any, when empty
   Lane lanes_[kLanes];
+  Block* spare_ = nullptr;
   Key heapFirst_ = kNoKey;  // the key of the heap's first wait
   // The key and the lane of each busy lane's head, earliest first from headFirst_.
   Key headKey_[kHeadRoom] = {0, kNoKey};
