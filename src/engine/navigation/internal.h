@@ -49,9 +49,9 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   dtQueryFilter filter;
-  CorridorCache corridors;              // cleared on every bake
-  std::vector<dtPolyRef> searched;      // the last corridor searched anew
-  float climb = 0;                      // the mesh's step height
+  CorridorCache corridors;                          // cleared on every bake
+  std::vector<dtPolyRef> searched;                  // the last corridor searched anew
+  float climb = 0;                                  // the mesh's step height
   std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
   bool ready = false;                               // sceneReady has run
   float bakeMs = 0;

@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include <fmt/format.h>
-#include <glm/geometric.hpp>
 #include <recastnavigation/DetourCommon.h>
+#include <glm/geometric.hpp>
 
 #include "engine/navigation/internal.h"
 #include "engine/physics/geometry.h"
