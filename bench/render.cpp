@@ -3,8 +3,11 @@
 // on the GPU each frame), the CPU time to issue a frame, and the time to the first frame.
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
 // LP_NUM_THREADS=2 taskset -c 0,1 nh_bench_render.
+// `nh_bench_render --picture FILE [--quality N]` writes the measured frame as a PNG instead.
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -62,6 +65,7 @@ void BM_SliceFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = submit / double(state.iterations());
   state.counters["draws"] = game.renderer().stats().drawCalls;
+  state.counters["tris"] = game.renderer().stats().triangles;
 }
 BENCHMARK(BM_SliceFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -79,6 +83,28 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The frame the benchmark measures, as a picture: to compare the look before and after a change.
+int writePicture(const char* path, int quality) {
+  nh::WindowedGame& game = slice();
+  game.scene().setQualityLevel(quality);
+  for (int i = 0; i < 3; ++i) game.frame(1.0f / 60);
+  nh::render::writePng(path, game.size(), game.pixels());
+  return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  for (int i = 1; i + 1 < argc; ++i)
+    if (std::strcmp(argv[i], "--picture") == 0) {
+      int quality = 1;
+      for (int k = 1; k + 1 < argc; ++k)
+        if (std::strcmp(argv[k], "--quality") == 0) quality = std::atoi(argv[k + 1]);
+      return writePicture(argv[i + 1], quality);
+    }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

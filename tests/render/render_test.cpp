@@ -343,21 +343,24 @@ TEST(Meshes, PrimitivesAreClosedOutwardAndOfTheDocumentedSize) {
   const Case cases[] = {{"box", {1, 1, 1}}, {"plane", {1, 0, 1}}, {"sphere", {1, 1, 1}},
                         {"cylinder", {1, 2, 1}}, {"capsule", {1, 2, 1}}};
   for (const Case& c : cases) {
-    MeshData m = primitiveMesh(c.name);
-    ASSERT_FALSE(m.indices.empty()) << c.name;
-    glm::vec3 lo(1e9f), hi(-1e9f);
-    for (const Vertex& v : m.vertices) {
-      lo = glm::min(lo, v.position);
-      hi = glm::max(hi, v.position);
-    }
-    EXPECT_LT(glm::length(hi - lo - c.extent), 1e-4f) << c.name;
-    // Every triangle winds counter-clockwise about its outward normal.
-    for (size_t i = 0; i < m.indices.size(); i += 3) {
-      const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
-                   &d = m.vertices[m.indices[i + 2]];
-      glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
-      if (glm::length(n) < 1e-6f) continue;  // the poles' slivers
-      EXPECT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0) << c.name << " triangle " << i / 3;
+    for (int segments : kRoundLevels) {  // round ones at every level of detail
+      MeshData m = primitiveMesh(c.name, segments);
+      ASSERT_FALSE(m.indices.empty()) << c.name;
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (const Vertex& v : m.vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+      }
+      EXPECT_LT(glm::length(hi - lo - c.extent), 1e-4f) << c.name << " in " << segments;
+      // Every triangle winds counter-clockwise about its outward normal.
+      for (size_t i = 0; i < m.indices.size(); i += 3) {
+        const Vertex &a = m.vertices[m.indices[i]], &b = m.vertices[m.indices[i + 1]],
+                     &d = m.vertices[m.indices[i + 2]];
+        glm::vec3 n = glm::cross(b.position - a.position, d.position - a.position);
+        if (glm::length(n) < 1e-6f) continue;  // the poles' slivers
+        EXPECT_GT(glm::dot(n, a.normal + b.normal + d.normal), 0)
+            << c.name << " in " << segments << ", triangle " << i / 3;
+      }
     }
   }
   EXPECT_FALSE(isPrimitive("teapot"));

@@ -22,12 +22,14 @@ void Assets::warnOnce(const std::string& key, const std::string& message) {
   if (warn_) warn_(message);
 }
 
-const GpuMesh& Assets::mesh(const std::string& name, Asker asker) {
+const GpuMesh& Assets::mesh(const std::string& name, Asker asker, int segments) {
   auto object = [&] { return asker ? asker->path() : std::string("?"); };
-  if (auto it = meshes_.find(name); it != meshes_.end()) return it->second;
+  const bool coarse = isRound(name) && segments < kRoundSegments;
+  const std::string key = coarse ? fmt::format("{}/{}", name, segments) : name;
+  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
   MeshData data;
   if (isPrimitive(name)) {
-    data = primitiveMesh(name);
+    data = primitiveMesh(name, segments);
   } else {
     try {
       data = loadGltf(path(name));
@@ -41,7 +43,7 @@ const GpuMesh& Assets::mesh(const std::string& name, Asker asker) {
       data.imageHeight = p.height;
     }
   }
-  return meshes_.emplace(name, upload(data)).first->second;
+  return meshes_.emplace(key, upload(data)).first->second;
 }
 
 GLuint Assets::texture(const std::string& name, Asker asker) {

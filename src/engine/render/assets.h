@@ -22,8 +22,9 @@ class Assets {
 
   // Who asks, named in a message only when something is wrong.
   using Asker = const GameObject*;
-  // A primitive by name, or a model file under the asset folder.
-  const GpuMesh& mesh(const std::string& name, Asker object);
+  // A primitive by name, or a model file under the asset folder. Round primitives come in
+  // `segments` slices (see roundSegments); other meshes ignore it.
+  const GpuMesh& mesh(const std::string& name, Asker object, int segments = kRoundSegments);
   // "" -> plain white; "builtin:NAME" -> painted here; else a file under the asset folder.
   GLuint texture(const std::string& name, Asker object);
   // Full path of a file named by a scene.

@@ -28,6 +28,13 @@ struct Frustum {
   }
 };
 
+// How finely a view needs round things drawn: where it looks from and how many pixels a
+// radian spans on its target.
+struct ViewDetail {
+  glm::vec3 eye{0};
+  float pixelsPerRadian = 1000;
+};
+
 // The radius in the world of a mesh's bounding sphere under `model`.
 inline float worldRadius(const glm::mat4& model, float meshRadius) {
   float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),

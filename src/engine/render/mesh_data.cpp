@@ -1,5 +1,6 @@
 #include "engine/render/mesh_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -9,8 +10,6 @@
 namespace nh::render {
 namespace {
 
-constexpr int kSegments = 24;  // around cylinders, spheres and capsules
-constexpr int kRings = 12;     // from pole to pole of a sphere
 
 void addQuad(MeshData& m, glm::vec3 center, glm::vec3 u, glm::vec3 v, glm::vec2 uvScale) {
   glm::vec3 n = glm::normalize(glm::cross(u, v));
@@ -43,63 +42,64 @@ MeshData plane() {
 }
 
 // A surface of revolution about y: profile(t) gives (radius, height, normal radial, normal y).
-MeshData lathe(int rows, const std::function<glm::vec4(int row)>& profile, float vScale) {
+MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& profile, float vScale) {
   MeshData m;
   for (int r = 0; r <= rows; ++r) {
     glm::vec4 p = profile(r);
-    for (int s = 0; s <= kSegments; ++s) {
-      float a = glm::two_pi<float>() * s / kSegments;
+    for (int s = 0; s <= segments; ++s) {
+      float a = glm::two_pi<float>() * s / segments;
       glm::vec3 dir{std::sin(a), 0, std::cos(a)};
       glm::vec3 n = glm::normalize(dir * p.z + glm::vec3(0, p.w, 0));
       m.vertices.push_back({dir * p.x + glm::vec3(0, p.y, 0), n,
-                            {float(s) / kSegments, float(r) / rows * vScale}});
+                            {float(s) / segments, float(r) / rows * vScale}});
     }
   }
-  const std::uint32_t ring = kSegments + 1;
+  const std::uint32_t ring = segments + 1;
   for (int r = 0; r < rows; ++r)
-    for (int s = 0; s < kSegments; ++s) {
+    for (int s = 0; s < segments; ++s) {
       std::uint32_t a = r * ring + s, b = a + 1, c = a + ring, d = c + 1;
       m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
     }
   return m;
 }
 
-void addCap(MeshData& m, float y, float sign) {
+void addCap(MeshData& m, int segments, float y, float sign) {
   auto center = static_cast<std::uint32_t>(m.vertices.size());
   m.vertices.push_back({{0, y, 0}, {0, sign, 0}, {0.5f, 0.5f}});
-  for (int s = 0; s <= kSegments; ++s) {
-    float a = glm::two_pi<float>() * s / kSegments;
+  for (int s = 0; s <= segments; ++s) {
+    float a = glm::two_pi<float>() * s / segments;
     glm::vec3 p{0.5f * std::sin(a), y, 0.5f * std::cos(a)};
     m.vertices.push_back({p, {0, sign, 0}, {p.x + 0.5f, p.z + 0.5f}});
   }
-  for (int s = 0; s < kSegments; ++s) {
+  for (int s = 0; s < segments; ++s) {
     std::uint32_t a = center + 1 + s, b = a + 1;
     if (sign > 0) m.indices.insert(m.indices.end(), {center, a, b});
     else m.indices.insert(m.indices.end(), {center, b, a});
   }
 }
 
-MeshData sphere() {
-  return lathe(kRings, [](int r) {
-    float phi = glm::pi<float>() * (1.0f - float(r) / kRings);  // from the bottom pole up
+MeshData sphere(int segments) {
+  const int rings = segments / 2;  // from pole to pole
+  return lathe(segments, rings, [&](int r) {
+    float phi = glm::pi<float>() * (1.0f - float(r) / rings);  // from the bottom pole up
     return glm::vec4(0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi));
   }, 1);
 }
 
-MeshData cylinder() {
-  MeshData m = lathe(1, [](int r) { return glm::vec4(0.5f, r == 0 ? -1.0f : 1.0f, 1, 0); }, 1);
-  addCap(m, 1, 1);
-  addCap(m, -1, -1);
+MeshData cylinder(int segments) {
+  MeshData m = lathe(segments, 1, [](int r) { return glm::vec4(0.5f, r == 0 ? -1.0f : 1.0f, 1, 0); }, 1);
+  addCap(m, segments, 1, 1);
+  addCap(m, segments, -1, -1);
   return m;
 }
 
-MeshData capsule() {
-  const int half = kRings / 2;
-  return lathe(kRings + 1, [&](int r) {
+MeshData capsule(int segments) {
+  const int rings = segments / 2, half = rings / 2;
+  return lathe(segments, rings + 1, [&](int r) {
     // Rows 0..half: bottom hemisphere; half+1..: top hemisphere, shifted by the shaft.
     bool top = r > half;
     int k = top ? r - 1 : r;
-    float phi = glm::pi<float>() * (1.0f - float(k) / kRings);
+    float phi = glm::pi<float>() * (1.0f - float(k) / rings);
     float y = 0.5f * std::cos(phi) + (top ? 0.5f : -0.5f);
     return glm::vec4(0.5f * std::sin(phi), y, std::sin(phi), std::cos(phi));
   }, 2);
@@ -112,12 +112,32 @@ bool isPrimitive(std::string_view name) {
          name == "capsule";
 }
 
-MeshData primitiveMesh(std::string_view name) {
+bool isRound(std::string_view name) { return name == "sphere" || name == "cylinder" || name == "capsule"; }
+
+bool isClosed(std::string_view name) { return isRound(name) || name == "box"; }
+
+float roundRadius(std::string_view name, glm::vec3 worldScale) {
+  if (!isRound(name)) return 0;
+  glm::vec3 s = glm::abs(worldScale);
+  // Slices go around y; a sphere's and a capsule's rings bend through its height as well.
+  return 0.5f * (name == "cylinder" ? std::max(s.x, s.z) : std::max({s.x, s.y, s.z}));
+}
+
+int roundSegments(float radius, float distance, float pixelsPerRadian) {
+  constexpr float kOutlinePixels = 0.5f;
+  float allowed = kOutlinePixels * std::max(distance - radius, 0.01f) / pixelsPerRadian;  // metres
+  for (int n : kRoundLevels)
+    if (radius * (1 - std::cos(glm::pi<float>() / n)) <= allowed) return n;
+  return kRoundSegments;
+}
+
+MeshData primitiveMesh(std::string_view name, int segments) {
+  segments = std::clamp(segments / 4 * 4, 8, kRoundSegments);  // even rings, two per hemisphere
   if (name == "box") return box();
   if (name == "plane") return plane();
-  if (name == "sphere") return sphere();
-  if (name == "cylinder") return cylinder();
-  if (name == "capsule") return capsule();
+  if (name == "sphere") return sphere(segments);
+  if (name == "cylinder") return cylinder(segments);
+  if (name == "capsule") return capsule(segments);
   return {};
 }
 

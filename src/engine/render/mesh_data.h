@@ -29,7 +29,20 @@ struct MeshData {
 // Sizes: box 1 on each side; plane 1 x 1 in x and z, facing +y; sphere 1 across;
 // cylinder and capsule 1 across and 2 high. All centred on the origin.
 bool isPrimitive(std::string_view name);
-MeshData primitiveMesh(std::string_view name);
+// Spheres, cylinders and capsules are built of `segments` slices around y (and half as many
+// rings from pole to pole), 8 to kRoundSegments in steps of 4.
+constexpr int kRoundSegments = 24;
+MeshData primitiveMesh(std::string_view name, int segments = kRoundSegments);
+// Sphere, cylinder, capsule.
+bool isRound(std::string_view name);
+// Primitives without holes, whose back faces are never seen: all but the plane.
+bool isClosed(std::string_view name);
+constexpr int kRoundLevels[] = {8, 12, 16, kRoundSegments};
+// Radius in the world of a round primitive's outline under `worldScale` (0 for the others).
+float roundRadius(std::string_view name, glm::vec3 worldScale);
+// Slices enough for a round outline of `radius` seen from `distance` (both metres) at
+// `pixelsPerRadian`: its chords stray at most half a pixel from the true curve.
+int roundSegments(float radius, float distance, float pixelsPerRadian);
 
 // Reads a glTF 2.0 file (.gltf or .glb), all meshes of its default scene merged, in this
 // game's axes (+x right, +z forward). Throws std::runtime_error naming the file.

@@ -77,7 +77,7 @@ struct Renderer::Impl {
   }
   GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error,
                const std::string& defines = "") {
-    return buildProgram(v.name, withHeader(source(v), false), f.name,
+    return buildProgram(v.name, withHeader(source(v), false, defines), f.name,
                         withHeader(source(f), true, defines), error);
   }
   // The lit program for this many lights; the placeholder when the shader does not build.
@@ -140,7 +140,8 @@ Renderer::~Renderer() {
 // Dust and the like: small glowing motes, each fading in and out over its life.
 void Renderer::drawParticles(const SceneView& view, double time, const LitProgram& p) {
   if (view.particles.empty()) return;
-  const GpuMesh& mote = assets_->mesh("sphere", nullptr);
+  // Specks a few pixels across, fading at their outline: the coarsest sphere does.
+  const GpuMesh& mote = assets_->mesh("sphere", nullptr, kRoundLevels[0]);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glBlendFunc(GL_ONE, GL_ONE);
@@ -166,7 +167,7 @@ void Renderer::drawParticles(const SceneView& view, double time, const LitProgra
       glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniform4fv(p.color, 1, glm::value_ptr(color));
       glDrawElements(GL_TRIANGLES, mote.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
+      countDraw(mote.count);
     }
   }
 }
@@ -206,8 +207,14 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     for (size_t i = 0; i < lights.size(); ++i)
       if (lights[i].light->type == "spot") { shadowLight = int(i); break; }
   }
-  auto meshOf = [&](const DrawItem& d) -> const GpuMesh& {
-    return assets_->mesh(d.renderer->mesh, &d.renderer->gameObject());
+  // A renderer's mesh, round ones as finely as the pass needs them.
+  auto meshOf = [&](const DrawItem& d, const ViewDetail& detail) -> const GpuMesh& {
+    const std::string& name = d.renderer->mesh;
+    float round = roundRadius(name, d.scale);
+    int segments = round > 0 ? roundSegments(round, glm::length(glm::vec3(d.model[3]) - detail.eye),
+                                             detail.pixelsPerRadian)
+                             : kRoundSegments;
+    return assets_->mesh(name, &d.renderer->gameObject(), segments);
   };
   if (shadowLight >= 0) {
     const LightItem& l = lights[shadowLight];
@@ -223,32 +230,39 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // Closed things cast their shadow with the faces turned away from the light: half the
+    // triangles to set up, and the lit faces never shadow themselves. The light's view is
+    // not mirrored, so its front faces wind counter-clockwise.
+    glFrontFace(GL_CCW);
+    glCullFace(GL_FRONT);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(m.depthProgram);
     glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     Frustum beam(lightViewProj);
+    const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
     glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
     for (const StaticBatches::Batch& b : m.batches.batches()) {
-      if (!beam.sees(b.centre, b.radius)) continue;
-      glBindVertexArray(b.vao);
-      glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
+      if (b.closed) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
+      countDraw(m.batches.draw(b, beam, beamDetail));
     }
     for (const DrawItem* item : alone) {
       const DrawItem& d = *item;
       if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
       // The torch's own housing sits at the light: it must not shadow the whole beam.
       if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
-      const GpuMesh& mesh = meshOf(d);
+      const GpuMesh& mesh = meshOf(d, beamDetail);
       if (!beam.sees(glm::vec3(d.model[3]), worldRadius(d.model, mesh.radius))) continue;
+      if (isClosed(d.renderer->mesh)) glEnable(GL_CULL_FACE);
+      else glDisable(GL_CULL_FACE);
       glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
+      countDraw(mesh.count);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
     shadowMatrix = bias * lightViewProj;
     stats_.shadows = true;
@@ -262,8 +276,9 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (view.camera) {
-    glm::mat4 viewProj = projectionMatrix(*view.camera, float(size.x) / float(size.y)) *
-                         viewMatrix(view.cameraWorld);
+    glm::mat4 projection = projectionMatrix(*view.camera, float(size.x) / float(size.y));
+    glm::mat4 viewProj = projection * viewMatrix(view.cameraWorld);
+    const ViewDetail sightDetail{eye, size.y * 0.5f * projection[1][1]};
     const LitProgram& p = m.litFor(int(lights.size()), shadowLight, q.softShadows ? 9 : 1, shadersOk_);
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -306,7 +321,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     Frustum sight(viewProj);
     for (const DrawItem* item : alone) {
       const DrawItem& d = *item;
-      if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d).radius))) continue;
+      if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d, sightDetail).radius))) continue;
       bool glow = d.renderer->material.colors.count("_TintColor") > 0;
       bool blended = !glow && d.renderer->material.color.a < 0.999f;
       jobs.push_back({&d, glm::length(glm::vec3(d.model[3]) - eye), glow, blended});
@@ -339,9 +354,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         if (b.closed) glEnable(GL_CULL_FACE);
         else glDisable(GL_CULL_FACE);
         glBindTexture(GL_TEXTURE_2D, b.texture);
-        glBindVertexArray(b.vao);
-        glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
+        countDraw(m.batches.draw(b, sight, sightDetail));
       }
     }
     bool blending = false;
@@ -349,7 +362,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       const DrawItem& d = *job.item;
       const MeshRenderer& r = *d.renderer;
       const std::string& meshName = r.mesh;
-      const GpuMesh& mesh = meshOf(d);
+      const GpuMesh& mesh = meshOf(d, sightDetail);
       if ((job.glow || job.blended) && !blending) {
         blending = true;
         glEnable(GL_BLEND);
@@ -359,7 +372,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         if (job.glow) glBlendFunc(GL_ONE, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
-      bool closed = meshName == "box" || meshName == "sphere" || meshName == "cylinder" || meshName == "capsule";
+      bool closed = isClosed(meshName);
       if (closed && !job.glow) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
       GLuint texture = !r.material.texture.empty() || !mesh.texture
@@ -383,7 +396,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glBindTexture(GL_TEXTURE_2D, texture);
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-      ++stats_.drawCalls;
+      countDraw(mesh.count);
     }
     drawParticles(view, scene.clock().time, p);
     glDisable(GL_BLEND);

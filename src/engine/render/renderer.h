@@ -32,6 +32,7 @@ struct Atmosphere {
 
 struct FrameStats {
   int drawCalls = 0;
+  int triangles = 0;  // submitted, in every pass
   int lights = 0;
   bool shadows = false;
   glm::ivec2 renderSize{0};
@@ -56,6 +57,11 @@ class Renderer {
 
  private:
   void drawParticles(const SceneView& view, double time, const LitProgram& program);
+  void countDraw(int indices) {
+    if (indices <= 0) return;
+    ++stats_.drawCalls;
+    stats_.triangles += indices / 3;
+  }
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Assets> assets_;

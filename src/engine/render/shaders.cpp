@@ -10,7 +10,12 @@ std::string withHeader(std::string_view body, bool fragment, std::string_view de
   return s;
 }
 
+// Built with the same defines as lit.frag. Every output is work per vertex and per triangle
+// for a software renderer, so the vertex shader passes only what the fragments need.
 const ShaderSource kLitVert{"lit.vert", R"(
+#ifndef SHADOW_LIGHT
+#define SHADOW_LIGHT -1
+#endif
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -21,12 +26,13 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;
 uniform vec3 uObjectScale;
+uniform int uBoxMapping;  // 1: texture laid in object metres on the dominant axis
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec3 vBoxPosition;
-out vec3 vBoxNormal;
+#if SHADOW_LIGHT >= 0
 out vec4 vShadow;
+#endif
 flat out vec4 vTint;  // one object per triangle: no need to interpolate
 flat out vec3 vGlow;
 void main() {
@@ -36,9 +42,18 @@ void main() {
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
-  vBoxPosition = aPosition * uObjectScale;
-  vBoxNormal = aNormal;
+  if (uBoxMapping == 1) {
+    // Per face of a box or plane (whose corners share one normal); merged meshes carry
+    // the same layout in aUv.
+    vec3 n = abs(aNormal);
+    vec3 p = aPosition * uObjectScale;
+    if (n.y >= n.x && n.y >= n.z) vUv = p.xz;
+    else if (n.x >= n.z) vUv = p.zy;
+    else vUv = p.xy;
+  }
+#if SHADOW_LIGHT >= 0
   vShadow = uShadowMatrix * world;
+#endif
   gl_Position = uViewProjection * world;
 }
 )"};
@@ -56,15 +71,14 @@ const ShaderSource kLitFrag{"lit.frag", R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
-in vec3 vBoxPosition;
-in vec3 vBoxNormal;
+#if SHADOW_LIGHT >= 0
 in vec4 vShadow;
+#endif
 flat in vec4 vTint;
 flat in vec3 vGlow;
 uniform vec4 uColor;          // linear
 uniform vec3 uEmission;       // linear
 uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
-uniform int uBoxMapping;      // 1: texture laid in object metres on the dominant axis
 uniform int uUnlit;           // 1: additive glow, no lighting
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
@@ -79,6 +93,7 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
+#if SHADOW_LIGHT >= 0
 float shadowAt(vec4 coord) {
   vec3 p = coord.xyz / coord.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -93,20 +108,10 @@ float shadowAt(vec4 coord) {
   return sum / 9.0;
 #endif
 }
-
-vec4 baseColor() {
-  vec2 uv = vUv;
-  if (uBoxMapping == 1) {
-    vec3 n = abs(vBoxNormal);
-    if (n.y >= n.x && n.y >= n.z) uv = vBoxPosition.xz;
-    else if (n.x >= n.z) uv = vBoxPosition.zy;
-    else uv = vBoxPosition.xy;
-  }
-  return uColor * vTint * texture(uTexture, uv);
-}
+#endif
 
 void main() {
-  vec4 base = baseColor();
+  vec4 base = uColor * vTint * texture(uTexture, vUv);
   float distanceToEye = length(uCameraPosition - vWorld);
   float fogDepth = uFogDensity * distanceToEye;
   float fog = exp(-fogDepth * fogDepth);
@@ -142,7 +147,9 @@ void main() {
         amount *= cone * cone;
       }
     }
+#if SHADOW_LIGHT >= 0
     if (i == SHADOW_LIGHT) amount *= shadowAt(vShadow);
+#endif
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
     float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include <glm/geometric.hpp>
 
@@ -18,7 +19,6 @@ struct BatchVertex {
 
 glm::vec3 linear3(const glm::vec4& c) { return glm::pow(glm::max(glm::vec3(c), glm::vec3(0)), glm::vec3(2.2f)); }
 
-bool closedMesh(const std::string& m) { return m == "box" || m == "sphere" || m == "cylinder" || m == "capsule"; }
 bool boxMapped(const std::string& m) { return m == "box" || m == "plane" || m == "cylinder"; }
 
 bool mergeable(const MeshRenderer& r) {
@@ -38,22 +38,26 @@ void StaticBatches::release() {
 }
 
 std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& draws, Assets& assets) {
-  std::map<const MeshRenderer*, Track> next;
+  ++frame_;
   std::vector<const DrawItem*> alone, members;
   for (const DrawItem& d : draws) {
     const MeshRenderer& r = *d.renderer;
-    Track t{d.model, r.material.color, r.material.emission, r.material.texture, r.mesh, 0};
-    if (auto it = tracks_.find(&r); it != tracks_.end()) {
-      const Track& old = it->second;
-      bool same = old.model == t.model && old.color == t.color && old.emission == t.emission &&
-                  old.texture == t.texture && old.mesh == t.mesh;
-      t.still = same ? old.still + 1 : 0;
+    auto [it, fresh] = tracks_.try_emplace(&r);
+    Track& t = it->second;
+    bool same = !fresh && t.seen == frame_ - 1 && t.model == d.model && t.color == r.material.color &&
+                t.emission == r.material.emission && t.texture == r.material.texture && t.mesh == r.mesh;
+    if (same) {
+      ++t.still;
+    } else {
+      t = Track{d.model, r.material.color, r.material.emission, r.material.texture, r.mesh};
     }
+    t.seen = frame_;
     bool join = mergeable(r) && t.still >= stillFrames_;
     (join ? members : alone).push_back(&d);
-    next.emplace(&r, std::move(t));
   }
-  tracks_ = std::move(next);
+  // Renderers gone from the view start again from nothing when they come back.
+  if (tracks_.size() > draws.size())
+    std::erase_if(tracks_, [&](const auto& entry) { return entry.second.seen != frame_; });
   std::vector<const MeshRenderer*> set;
   for (const DrawItem* d : members) set.push_back(d->renderer);
   std::sort(set.begin(), set.end());
@@ -70,44 +74,62 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     std::vector<BatchVertex> vertices;
     std::vector<std::uint32_t> indices;
     glm::vec3 lo{1e9f}, hi{-1e9f};
+    std::vector<Part> parts;
   };
+  // Flat-sided things first, so those in view follow one another and draw as one range.
+  std::vector<const DrawItem*> ordered(members);
+  std::stable_partition(ordered.begin(), ordered.end(),
+                        [](const DrawItem* d) { return !isRound(d->renderer->mesh); });
   std::map<std::pair<GLuint, bool>, Group> groups;
-  for (const DrawItem* d : members) {
+  for (const DrawItem* d : ordered) {
     const MeshRenderer& r = *d->renderer;
     GLuint texture = assets.texture(r.material.texture, &r.gameObject());
-    Group& g = groups[{texture, closedMesh(r.mesh)}];
-    MeshData mesh = primitiveMesh(r.mesh);
+    Group& g = groups[{texture, isClosed(r.mesh)}];
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d->model)));
     glm::vec4 tint(linear3(r.material.color), 1);
     glm::vec3 glow = linear3(r.material.emission);
-    auto base = std::uint32_t(g.vertices.size());
-    for (const Vertex& v : mesh.vertices) {
-      BatchVertex b;
-      b.position = glm::vec3(d->model * glm::vec4(v.position, 1));
-      b.normal = glm::normalize(normalMatrix * v.normal);
-      b.uv = v.uv;
-      if (boxMapped(r.mesh)) {
-        // The same dominant-axis layout the shader gives a lone box: metres of the object.
-        glm::vec3 p = v.position * d->scale, n = glm::abs(v.normal);
-        if (n.y >= n.x && n.y >= n.z) b.uv = {p.x, p.z};
-        else if (n.x >= n.z) b.uv = {p.z, p.y};
-        else b.uv = {p.x, p.y};
+    Part part;
+    part.roundRadius = roundRadius(r.mesh, d->scale);
+    // A round thing is kept at every level of detail; each pass draws the one it needs.
+    const int levels = part.roundRadius > 0 ? int(std::size(kRoundLevels)) : 1;
+    glm::vec3 lo{1e9f}, hi{-1e9f};
+    for (int level = 0; level < levels; ++level) {
+      MeshData mesh = primitiveMesh(r.mesh, part.roundRadius > 0 ? kRoundLevels[level] : kRoundSegments);
+      auto base = std::uint32_t(g.vertices.size());
+      for (const Vertex& v : mesh.vertices) {
+        BatchVertex b;
+        b.position = glm::vec3(d->model * glm::vec4(v.position, 1));
+        b.normal = glm::normalize(normalMatrix * v.normal);
+        b.uv = v.uv;
+        if (boxMapped(r.mesh)) {
+          // The same dominant-axis layout the shader gives a lone box: metres of the object.
+          glm::vec3 p = v.position * d->scale, n = glm::abs(v.normal);
+          if (n.y >= n.x && n.y >= n.z) b.uv = {p.x, p.z};
+          else if (n.x >= n.z) b.uv = {p.z, p.y};
+          else b.uv = {p.x, p.y};
+        }
+        b.tint = tint;
+        b.glow = glow;
+        g.vertices.push_back(b);
+        lo = glm::min(lo, b.position);
+        hi = glm::max(hi, b.position);
       }
-      b.tint = tint;
-      b.glow = glow;
-      g.vertices.push_back(b);
-      g.lo = glm::min(g.lo, b.position);
-      g.hi = glm::max(g.hi, b.position);
+      part.levels[level] = {GLsizei(g.indices.size()), GLsizei(mesh.indices.size())};
+      for (std::uint32_t i : mesh.indices) g.indices.push_back(base + i);
     }
-    for (std::uint32_t i : mesh.indices) g.indices.push_back(base + i);
+    g.lo = glm::min(g.lo, lo);
+    g.hi = glm::max(g.hi, hi);
+    part.centre = (lo + hi) * 0.5f;
+    part.radius = glm::length(hi - lo) * 0.5f;
+    g.parts.push_back(part);
   }
   for (auto& [key, g] : groups) {
     Batch b;
     b.texture = key.first;
     b.closed = key.second;
-    b.count = GLsizei(g.indices.size());
     b.centre = (g.lo + g.hi) * 0.5f;
     b.radius = glm::length(g.hi - g.lo) * 0.5f;
+    b.parts = std::move(g.parts);
     glGenVertexArrays(1, &b.vao);
     glBindVertexArray(b.vao);
     glGenBuffers(1, &b.vbo);
@@ -130,6 +152,36 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     glBindVertexArray(0);
     batches_.push_back(b);
   }
+}
+
+GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewDetail& detail) {
+  if (!view.sees(batch.centre, batch.radius)) return 0;
+  // Only the parts in view, round ones as finely as their size on screen asks: the software
+  // renderer shades every vertex it is given, seen or not.
+  counts_.clear();
+  starts_.clear();
+  GLsizei end = -1, total = 0;
+  for (const Part& p : batch.parts) {
+    if (!view.sees(p.centre, p.radius)) continue;
+    int level = 0;
+    if (p.roundRadius > 0) {
+      int segments = roundSegments(p.roundRadius, glm::length(p.centre - detail.eye), detail.pixelsPerRadian);
+      while (kRoundLevels[level] < segments) ++level;
+    }
+    const Range& r = p.levels[level];
+    if (r.first == end) {
+      counts_.back() += r.count;  // follows the previous range: one range
+    } else {
+      counts_.push_back(r.count);
+      starts_.push_back(reinterpret_cast<const void*>(std::uintptr_t(r.first) * sizeof(std::uint32_t)));
+    }
+    end = r.first + r.count;
+    total += r.count;
+  }
+  if (counts_.empty()) return 0;
+  glBindVertexArray(batch.vao);
+  glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(), GLsizei(counts_.size()));
+  return total;
 }
 
 }  // namespace nh::render

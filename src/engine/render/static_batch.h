@@ -3,26 +3,40 @@
 // instead of one per wall, board and chair leg. A renderer joins once its object has not
 // moved (nor its material changed) for a while; one that moves again is drawn alone and the
 // merged meshes are rebuilt without it.
+#include <iterator>
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
 #include "engine/render/assets.h"
+#include "engine/render/culling.h"
 #include "engine/render/scene_view.h"
 
 namespace nh::render {
 
 class StaticBatches {
  public:
+  struct Range {
+    GLsizei first = 0, count = 0;  // in indices
+  };
+  // One merged renderer's triangles within its batch, and the sphere that holds them.
+  struct Part {
+    glm::vec3 centre{0};
+    float radius = 0;
+    float roundRadius = 0;  // of a round primitive's outline; 0 for flat-sided things
+    Range levels[std::size(kRoundLevels)];  // by kRoundLevels; flat-sided things have only [0]
+  };
   struct Batch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
     GLuint texture = 0;
     bool closed = true;  // back faces may be culled
     glm::vec3 centre{0};
     float radius = 0;
+    std::vector<Part> parts;
   };
 
   explicit StaticBatches(int stillFrames = 30) : stillFrames_(stillFrames) {}
@@ -34,6 +48,9 @@ class StaticBatches {
   // models), while batches() holds the rest.
   std::vector<const DrawItem*> update(const std::vector<DrawItem>& draws, Assets& assets);
   const std::vector<Batch>& batches() const { return batches_; }
+  // Draws the parts of `batch` that `view` sees, in one call (binding its VAO); returns the
+  // indices drawn, 0 when it sees none.
+  GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail);
   int merged() const { return int(members_.size()); }
 
  private:
@@ -41,15 +58,19 @@ class StaticBatches {
     glm::mat4 model;
     glm::vec4 color, emission;
     std::string texture, mesh;
-    int still = 0;
+    int still = 0;                // frames unchanged
+    std::int64_t seen = 0;        // the last frame it was drawn in
   };
   void rebuild(const std::vector<const DrawItem*>& members, Assets& assets);
   void release();
 
   int stillFrames_;
-  std::map<const MeshRenderer*, Track> tracks_;
+  std::unordered_map<const MeshRenderer*, Track> tracks_;
+  std::int64_t frame_ = 0;
   std::vector<const MeshRenderer*> members_;
   std::vector<Batch> batches_;
+  std::vector<GLsizei> counts_;      // scratch for draw()
+  std::vector<const void*> starts_;
 };
 
 }  // namespace nh::render

@@ -1,0 +1,131 @@
+// What a frame gives the software renderer to do: merged things out of the camera's view and
+// the torch's beam send nothing, round things are as fine as their size on screen asks, and
+// the torch's shadows still fall where they should.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/mesh_data.h"
+#include "engine/render/renderer.h"
+#include "engine/window/window.h"
+#include "platform/components.h"
+
+namespace nh::render {
+namespace {
+
+Window* window() {
+  static std::unique_ptr<Window> w = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    try {
+      return openSdlWindow({"frame work", {320, 180}, false, false, false});
+    } catch (const WindowError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return std::unique_ptr<Window>();
+    }
+  }();
+  return w.get();
+}
+
+// A wall with a crate before it, a ball on the crate, the camera and a torch a little to its left.
+struct Stage {
+  Services services;
+  Scene scene{"Stage", services};
+  GameObject& camera = scene.createObject("Camera");
+  GameObject& torch = scene.createObject("Torch");
+  GameObject& crate = block("Crate", {0, 0.5f, 2}, {0.8f, 0.8f, 0.8f});
+  GameObject& ball = scene.createObject("Ball");
+  Stage() {
+    block("Floor", {0, -0.05f, 0}, {10, 0.1f, 10});
+    block("Wall", {0, 2, 3.5f}, {10, 4, 0.1f});
+    ball.transform().setLocalPosition({0, 1.0f, 2});
+    ball.transform().setLocalScale(glm::vec3(0.1f));
+    ball.addComponent<MeshRenderer>().mesh = "sphere";
+    camera.transform().setLocalPosition({0, 1.2f, -2});
+    camera.addComponent<Camera>();
+    torch.transform().setLocalPosition({-1.2f, 1.2f, -1});
+    torch.transform().lookAt({0, 0.8f, 2});
+    Light& l = torch.addComponent<Light>();
+    l.type = "spot";
+    l.spotAngle = 70;
+    l.range = 15;
+    l.setIntensity(1.5f);
+  }
+  GameObject& block(const char* name, glm::vec3 at, glm::vec3 size) {
+    GameObject& o = scene.createObject(name);
+    o.transform().setLocalPosition(at);
+    o.transform().setLocalScale(size);
+    o.addComponent<MeshRenderer>().material.color = {0.7f, 0.7f, 0.7f, 1};
+    return o;
+  }
+  std::vector<std::uint8_t> draw(Renderer& r, int quality = 1) {
+    services.qualityLevel = quality;
+    r.render(scene, window()->size());
+    return readPixels(window()->size());
+  }
+};
+
+float mean(const std::vector<std::uint8_t>& rgba, glm::vec2 a, glm::vec2 b) {
+  glm::ivec2 size = window()->size();
+  double sum = 0;
+  int n = 0;
+  for (int y = int(a.y * size.y); y < int(b.y * size.y); ++y)
+    for (int x = int(a.x * size.x); x < int(b.x * size.x); ++x, ++n) {
+      const auto* p = &rgba[(size_t(y) * size.x + x) * 4];
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+    }
+  return float(sum / std::max(n, 1));
+}
+
+TEST(FrameWork, MergedThingsOutOfViewSendNothingAndRoundThingsAreAsFineAsTheirSizeOnScreen) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});
+  Stage stage;
+  for (int i = 0; i < 40; ++i) stage.draw(r);  // long enough to be merged
+  const int facing = r.stats().triangles;
+  // Turned away from the stage, camera and torch see the floor; the long wall's bounding
+  // sphere still reaches into the beam. The crate and the ball send nothing.
+  stage.camera.transform().setLocalEulerAngles({0, 180, 0});
+  stage.torch.transform().setLocalEulerAngles({0, 180, 0});
+  stage.draw(r);
+  EXPECT_LE(r.stats().triangles, 3 * 12);
+  // Close up, the ball needs more slices than from across the room.
+  stage.torch.transform().lookAt({0, 0.8f, 2});
+  stage.camera.transform().setLocalEulerAngles({0, 0, 0});
+  stage.camera.transform().setLocalPosition({0, 1.0f, 1.75f});
+  stage.draw(r);
+  EXPECT_GT(r.stats().triangles, facing);
+
+  struct Case { float radius, distance; int atLeast, atMost; };
+  const Case cases[] = {{0.03f, 0.4f, 16, 24},   // a drawer knob under the player's nose
+                        {0.03f, 4, 8, 8},        // the same across the room
+                        {0.9f, 1.5f, 24, 24},    // the torch's haze
+                        {0.075f, 2, 12, 16}};    // a lamp's bulb
+  for (const Case& c : cases) {
+    int n = roundSegments(c.radius, c.distance, 600);
+    EXPECT_GE(n, c.atLeast) << c.radius << " m at " << c.distance << " m";
+    EXPECT_LE(n, c.atMost) << c.radius << " m at " << c.distance << " m";
+  }
+}
+
+TEST(FrameWork, TheCrateShadowsTheWallBehindItAndItsLitFacesKeepTheirLight) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});
+  Stage stage;
+  auto check = [&](const char* when) {
+    std::vector<std::uint8_t> unshadowed = stage.draw(r, 0), shadowed = stage.draw(r, 1);
+    ASSERT_TRUE(r.stats().shadows);
+    // The light comes from the left: the crate's shadow falls on the wall to its right.
+    glm::vec2 shadowA{0.56f, 0.58f}, shadowB{0.62f, 0.7f};
+    EXPECT_LT(mean(shadowed, shadowA, shadowB), mean(unshadowed, shadowA, shadowB) * 0.6f) << when;
+    // The crate's face to the camera is lit, with or without shadows.
+    glm::vec2 faceA{0.44f, 0.6f}, faceB{0.52f, 0.75f};
+    EXPECT_GT(mean(shadowed, faceA, faceB), 40) << when;
+    EXPECT_NEAR(mean(shadowed, faceA, faceB), mean(unshadowed, faceA, faceB), 6) << when;
+  };
+  check("alone");
+  for (int i = 0; i < 35; ++i) stage.draw(r);
+  check("merged");
+}
+
+}  // namespace
+}  // namespace nh::render
