@@ -104,10 +104,11 @@ void Scheduler::schedule(Promise& p) {
   p.wait = sortable(due);
   const Key key = keyOf(p);
   const int lane = laneFor(length);
-  if (lane >= 0 && laneLast_[lane] < key) {
-    push(lane, p, key);
-    return;
-  }
+  if (lane >= 0 && laneLast_[lane] < key) push(lane, p, key);
+  else fileInHeap(p, key);
+}
+
+void Scheduler::fileInHeap(Promise& p, Key key) {
   heap_.push_back({key, &p});
   std::push_heap(heap_.begin(), heap_.end(), After{});
   heapFirst_ = heap_.front().key;
@@ -204,16 +205,16 @@ void Scheduler::resumeDue() {
     }
     swap_.clear();
   }
-  // Every wait whose key is at most this one is due.
-  const Key dueBy = Key{sortable(now_)} << 64 | ~std::uint64_t{0};
+  // Every wait whose due time's bits are at most now's is due.
+  const std::uint64_t now = sortable(now_);
   for (;;) {
     const Key lane = headKey_[headFirst_];  // kNoKey when no lane is busy
-    if (heapFirst_ < lane) {
-      if (heapFirst_ > dueBy) return;
-      run(popHeap());
-    } else {
-      if (lane > dueBy) return;
+    if (heap_.empty() || lane < heapFirst_) {
+      if (static_cast<std::uint64_t>(lane >> 64) > now) return;
       run(popFirstLane());
+    } else {
+      if (static_cast<std::uint64_t>(heapFirst_ >> 64) > now) return;
+      run(popHeap());
     }
   }
 }

@@ -105,7 +105,8 @@ class Scheduler {
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
   NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
-  Block* takeBlock();
+  [[gnu::noinline]] void fileInHeap(Promise& p, Key key);
+  [[gnu::noinline]] Block* takeBlock();
   void freeBlocks();
   Promise& popHeap();
 
