@@ -10,7 +10,7 @@ namespace nh {
 
 void installBackends(Scene& scene, const BackendOptions& options) {
   // Each backend adds itself here as it comes.
-  physics::installPhysics(scene);
+  physics::installPhysics(scene, options.assetDir);
   navigation::installNavigation(scene);
   installAnimation(scene);
   audio::installAudio(scene, options.headless ? nullptr : options.sound);

@@ -186,7 +186,11 @@ int main(int argc, char** argv) {
     if (*simCmd) return runSimCommand(sim, *simCmd);
     if (*validateCmd)
       return nh::validateFiles(files, std::cout, nh::gameRegistry(), assetDir(),
-                               [](nh::Scene& scene) { nh::installBackends(scene); });
+                               [](nh::Scene& scene) {
+                                 nh::BackendOptions backends;
+                                 backends.assetDir = assetDir();
+                                 nh::installBackends(scene, backends);
+                               });
     if (*playCmd) {
       window.size = nh::parseWindowSize(play.size);  // refused now, not when the window opens
       if (!play.safeArea.empty()) window.safeAreaDp = nh::parseSafeArea(play.safeArea);

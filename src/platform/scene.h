@@ -79,6 +79,7 @@ class Scene {
   Store& store() const { return deref(services_->store); }
   AdService& ads() const { return deref(services_->ads); }
   Physics& physics() const { return deref(physics_); }
+  bool hasPhysics() const { return physics_ != nullptr; }
   Navigation& navigation() const { return deref(navigation_); }
 
   // --- Tracing of discrete changes

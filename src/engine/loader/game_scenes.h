@@ -10,6 +10,7 @@ namespace nh {
 
 inline Runtime::SceneFactory gameSceneFactory(std::string assetDir,
                                               BackendOptions options = {}) {
+  if (options.assetDir.empty()) options.assetDir = assetDir;
   return sceneFactory(gameRegistry(), std::move(assetDir),
                       [options](Scene& scene) { installBackends(scene, options); });
 }

@@ -10,6 +10,7 @@
 
 #include "engine/navigation/internal.h"
 #include "engine/physics/geometry.h"
+#include "engine/physics/world.h"
 #include "platform/physics.h"
 
 namespace nh::navigation {
@@ -35,11 +36,14 @@ bool carriesAgent(const GameObject& o) {
 // The colliders that make up the walkable world: solid, switched on, not part of anything
 // that moves by itself (bodies, agents), on the surface's layers.
 void gather(Scene& scene, int layers, std::vector<glm::vec3>& v, std::vector<std::uint32_t>& idx) {
+  // Model files are read by the scene's physics world, once for both.
+  auto* world = scene.hasPhysics() ? dynamic_cast<physics::PhysicsWorld*>(&scene.physics()) : nullptr;
+  physics::ModelMeshes* models = world ? &world->models() : nullptr;
   for (GameObject* o : scene.allObjects()) {
     if (!o->activeInHierarchy() || !((std::uint32_t(layers) >> o->layer()) & 1u)) continue;
     if (o->getComponent<RigidBody>() || carriesAgent(*o)) continue;
     for (Collider* c : o->getComponents<Collider>())
-      if (c->enabled() && !c->isTrigger) physics::colliderWorldTriangles(*c, v, idx);
+      if (c->enabled() && !c->isTrigger) physics::colliderWorldTriangles(*c, v, idx, models);
   }
 }
 

@@ -29,6 +29,12 @@ bool finiteF(float f) {
 
 }  // namespace
 
+MeshTriangles meshTriangles(const MeshCollider& m, ModelMeshes* models) {
+  if (!m.vertices.empty() || !models || !isModelFile(m.mesh)) return {m.vertices, m.indices};
+  const ModelTriangles& t = models->get(m.mesh);
+  return {t.vertices, t.indices};
+}
+
 bool finite(const glm::vec3& v) {
   return finiteF(v.x) && finiteF(v.y) && finiteF(v.z);
 }
@@ -54,7 +60,7 @@ bool primitiveTriangles(std::string_view name, std::vector<glm::vec3>& v,
   return true;
 }
 
-std::string colliderProblem(const Collider& c) {
+std::string colliderProblem(const Collider& c, ModelMeshes* models) {
   const Transform& t = c.transform();
   const glm::vec3 p = t.position();
   const glm::vec3 s = t.lossyScale();
@@ -83,8 +89,12 @@ std::string colliderProblem(const Collider& c) {
         if (i >= m->vertices.size()) return "its mesh names a vertex it does not have";
       for (const glm::vec3& v : m->vertices)
         if (!finite(v)) return "its mesh has a vertex that is not a number";
+    } else if (isModelFile(m->mesh)) {
+      if (!models) return "its mesh '" + m->mesh + "' is a model file, which is not read here";
+      if (const std::string& error = models->get(m->mesh).error; !error.empty()) return error;
     } else if (!isPrimitive(m->mesh)) {
-      return "its mesh '" + m->mesh + "' is neither a primitive nor given by vertices";
+      return "its mesh '" + m->mesh + "' is neither a primitive, a model file (.gltf, .glb) " +
+             "nor given by vertices";
     }
     if (minScale <= 0) return "its mesh has zero size";
   }
@@ -92,8 +102,8 @@ std::string colliderProblem(const Collider& c) {
 }
 
 bool colliderWorldTriangles(const Collider& c, std::vector<glm::vec3>& v,
-                            std::vector<std::uint32_t>& idx) {
-  if (!colliderProblem(c).empty()) return false;
+                            std::vector<std::uint32_t>& idx, ModelMeshes* models) {
+  if (!colliderProblem(c, models).empty()) return false;
   const std::size_t first = v.size();
   if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
     appendBox(c.center, b->size * 0.5f, v, idx);
@@ -105,9 +115,10 @@ bool colliderWorldTriangles(const Collider& c, std::vector<glm::vec3>& v,
     appendBox(c.center, half, v, idx);
   } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
     const auto base = static_cast<std::uint32_t>(v.size());
-    if (!m->vertices.empty()) {
-      for (const glm::vec3& p : m->vertices) v.push_back(p + c.center);
-      for (std::uint32_t i : m->indices) idx.push_back(base + i);
+    if (!m->vertices.empty() || isModelFile(m->mesh)) {
+      const auto& [verts, indices] = meshTriangles(*m, models);
+      for (const glm::vec3& p : verts) v.push_back(p + c.center);
+      for (std::uint32_t i : indices) idx.push_back(base + i);
     } else {
       primitiveTriangles(m->mesh, v, idx);
       for (std::size_t i = base; i < v.size(); ++i) v[i] += c.center;

@@ -8,6 +8,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/physics/models.h"
 #include "platform/physics.h"
 
 namespace nh::physics {
@@ -20,14 +21,23 @@ bool primitiveTriangles(std::string_view name, std::vector<glm::vec3>& vertices,
 bool isPrimitive(std::string_view name);
 
 // What is wrong with a collider as it stands ("its box has zero size", "its position is not
-// a number"), or "" when it can take part in physics.
-std::string colliderProblem(const Collider& c);
+// a number"), or "" when it can take part in physics. A mesh collider naming a model file is
+// read through `models`; without them such a collider has a problem.
+std::string colliderProblem(const Collider& c, ModelMeshes* models = nullptr);
 
 // The collider's triangles in world space (round shapes as their bounding boxes), appended
 // to `vertices` and `indices`. False, with nothing appended, when the collider has a problem.
 bool colliderWorldTriangles(const Collider& c, std::vector<glm::vec3>& vertices,
-                            std::vector<std::uint32_t>& indices);
+                            std::vector<std::uint32_t>& indices, ModelMeshes* models = nullptr);
 
 bool finite(const glm::vec3& v);
+
+// A mesh collider's own triangles in its own axes: its vertices when given, else the model
+// file's (none without `models`).
+struct MeshTriangles {
+  const std::vector<glm::vec3>& vertices;
+  const std::vector<std::uint32_t>& indices;
+};
+MeshTriangles meshTriangles(const MeshCollider& m, ModelMeshes* models);
 
 }  // namespace nh::physics

@@ -11,6 +11,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/physics/models.h"
 #include "engine/physics/world.h"
 
 namespace nh::physics {
@@ -48,10 +49,11 @@ struct BodyEntry {
 };
 
 struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
-  explicit Impl(Scene& s);
+  Impl(Scene& s, std::string modelFolder);
   ~Impl() override;
 
   Scene& scene;
+  ModelMeshes models;
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
   btDbvtBroadphase broadphase;

@@ -40,7 +40,8 @@ constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::St
 
 }  // namespace
 
-PhysicsWorld::Impl::Impl(Scene& s) : scene(s) {
+PhysicsWorld::Impl::Impl(Scene& s, std::string modelFolder)
+    : scene(s), models(std::move(modelFolder)) {
   world.setGravity(btVector3(0, -9.81f, 0));
   world.setForceUpdateAllAabbs(false);  // static colliders are updated one by one when moved
   probe.setCollisionShape(&probeShape);
@@ -139,9 +140,10 @@ bool PhysicsWorld::Impl::buildShape(ColliderEntry& e, bool forBody) {
   } else if (auto* m = dynamic_cast<const MeshCollider*>(&c)) {
     std::vector<glm::vec3> verts;
     std::vector<std::uint32_t> idx;
-    if (!m->vertices.empty()) {
-      verts = m->vertices;
-      idx = m->indices;
+    if (!m->vertices.empty() || isModelFile(m->mesh)) {
+      const MeshTriangles t = meshTriangles(*m, &models);
+      verts = t.vertices;
+      idx = t.indices;
     } else if (m->mesh == "box") {
       e.shape = std::make_unique<btBoxShape>(bt(s * 0.5f));
     } else if (m->mesh == "sphere") {
@@ -207,7 +209,7 @@ void PhysicsWorld::Impl::refresh() {
       e->shapeKey.clear();  // built anew for its new role
     }
     if (c.isActiveAndEnabled()) {
-      const std::string problem = colliderProblem(c);
+      const std::string problem = colliderProblem(c, &models);
       if (problem.empty())
         e->wanted = true;
       else
@@ -269,7 +271,7 @@ void PhysicsWorld::Impl::syncColliders() {
     if (!e->inWorld || !e->object || e->body) continue;
     const GameObject& o = e->collider->gameObject();
     if (transformKey(o) == e->transformKey) continue;
-    const std::string problem = colliderProblem(*e->collider);
+    const std::string problem = colliderProblem(*e->collider, &models);
     if (!problem.empty()) {
       warn(o, problem + "; its collider stays where it was");
       e->transformKey = transformKey(o);
@@ -291,7 +293,10 @@ void PhysicsWorld::Impl::syncColliders() {
 
 // --- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
+PhysicsWorld::PhysicsWorld(Scene& scene, std::string modelFolder)
+    : impl_(std::make_unique<Impl>(scene, std::move(modelFolder))) {}
+
+ModelMeshes& PhysicsWorld::models() { return impl_->models; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::componentAdded(Component& c) {
@@ -344,8 +349,8 @@ bool PhysicsWorld::inWorld(const Collider& c) const {
   return it != impl_->colliders.end() && it->second->inWorld;
 }
 
-PhysicsWorld& installPhysics(Scene& scene) {
-  auto world = std::make_unique<PhysicsWorld>(scene);
+PhysicsWorld& installPhysics(Scene& scene, std::string modelFolder) {
+  auto world = std::make_unique<PhysicsWorld>(scene, std::move(modelFolder));
   PhysicsWorld& w = *world;
   scene.addSystem(std::move(world));
   scene.setPhysics(&w);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/models.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -12,7 +13,8 @@ namespace nh::physics {
 
 class PhysicsWorld final : public SceneSystem, public Physics {
  public:
-  explicit PhysicsWorld(Scene& scene);
+  // `modelFolder`: where the model files mesh colliders name are found (the asset folder).
+  explicit PhysicsWorld(Scene& scene, std::string modelFolder = "");
   ~PhysicsWorld() override;
 
   // SceneSystem
@@ -36,6 +38,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   const std::vector<std::string>& warnings() const;
   // Whether the collider takes part in physics now (active, enabled, with a valid shape).
   bool inWorld(const Collider& c) const;
+  // The model files this scene's mesh colliders name, read once each.
+  ModelMeshes& models();
 
   struct Impl;
 
@@ -44,6 +48,6 @@ class PhysicsWorld final : public SceneSystem, public Physics {
 };
 
 // Puts a physics world on the scene and makes it the scene's Physics.
-PhysicsWorld& installPhysics(Scene& scene);
+PhysicsWorld& installPhysics(Scene& scene, std::string modelFolder = "");
 
 }  // namespace nh::physics
