@@ -55,7 +55,8 @@ void Scheduler::resume(Promise& p) {
 }
 
 void Scheduler::run(Promise& p) {
-  if (p.owner) resume(p);
+  if (p.owner) [[likely]]
+    resume(p);
   else Sequence::Handle::from_promise(p).destroy();
 }
 
@@ -82,7 +83,9 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
   // Any choice keeps the order right (a lane only takes a wait that sorts after its
   // last); the hash only makes the common case short.
   const int home = static_cast<int>((lengthBits * 0x9E3779B97F4A7C15ull) >> 60);
-  for (int k = 0; k < kLaneProbes; ++k)
+  if (laneLength_[home] == lengthBits) [[likely]]
+    return home;
+  for (int k = 1; k < kLaneProbes; ++k)
     if (laneLength_[(home + k) & (kLanes - 1)] == lengthBits) return (home + k) & (kLanes - 1);
   for (int k = 0; k < kLaneProbes; ++k) {
     const int i = (home + k) & (kLanes - 1);
@@ -97,15 +100,17 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
 void Scheduler::schedule(Promise& p) {
   const std::uint64_t length = p.wait;
   const double due = now_ + std::bit_cast<double>(length);
-  if (!(due > now_)) {  // zero, or too small to move the clock: the next frame
+  if (!(due > now_)) [[unlikely]] {  // zero, or too small to move the clock: the next frame
     nextFrame_.push_back(&p);
     return;
   }
   p.wait = sortable(due);
   const Key key = keyOf(p);
   const int lane = laneFor(length);
-  if (lane >= 0 && laneLast_[lane] < key) push(lane, p, key);
-  else fileInHeap(p, key);
+  if (lane >= 0 && lanes_[lane].last < key) [[likely]]
+    push(lane, p, key);
+  else
+    fileInHeap(p, key);
 }
 
 void Scheduler::fileInHeap(Promise& p, Key key) {
@@ -124,7 +129,7 @@ Scheduler::Block* Scheduler::takeBlock() {
 
 void Scheduler::push(int i, Promise& p, Key key) {
   Lane& lane = lanes_[i];
-  if (lane.tailAt == kBlockWaits || !lane.tail) {
+  if (lane.tailAt == kBlockWaits) [[unlikely]] {
     Block* b = takeBlock();
     if (lane.tail) lane.tail->next = b;
     else lane.head = b;
@@ -132,18 +137,25 @@ void Scheduler::push(int i, Promise& p, Key key) {
     lane.tailAt = 0;
   }
   lane.tail->waits[lane.tailAt++] = &p;
-  laneLast_[i] = key;
-  if (!lane.size++) addHead(key, i);
+  lane.last = key;
+  if (!lane.size++) [[unlikely]]
+    addHead(key, i);
 }
 
 void Scheduler::addHead(Key key, int lane) {
-  if (headFirst_ + busy_ + 2 > kHeadRoom) {
+  ++busy_;
+  placeHead(key, lane);
+}
+
+void Scheduler::placeHead(Key key, int lane) {
+  // busy_ counts this lane already: its place is the one before the kNoKey.
+  if (headFirst_ + busy_ + 1 > kHeadRoom) [[unlikely]] {
     // Back to the start of the room, with the 0 before and the kNoKey after.
-    std::copy(headKey_ + headFirst_ - 1, headKey_ + headFirst_ + busy_ + 1, headKey_);
-    std::copy(headLane_ + headFirst_ - 1, headLane_ + headFirst_ + busy_ + 1, headLane_);
+    std::copy(headKey_ + headFirst_ - 1, headKey_ + headFirst_ + busy_, headKey_);
+    std::copy(headLane_ + headFirst_ - 1, headLane_ + headFirst_ + busy_, headLane_);
     headFirst_ = 1;
   }
-  std::uint32_t at = headFirst_ + busy_++;
+  std::uint32_t at = headFirst_ + busy_ - 1;
   headKey_[at + 1] = kNoKey;
   for (; key < headKey_[at - 1]; --at) {
     headKey_[at] = headKey_[at - 1];
@@ -156,11 +168,10 @@ void Scheduler::addHead(Key key, int lane) {
 Scheduler::Promise& Scheduler::popFirstLane() {
   const int i = headLane_[headFirst_];
   headKey_[headFirst_++] = 0;
-  --busy_;
   Lane& lane = lanes_[i];
   Promise& p = *lane.head->waits[lane.headAt];
-  if (--lane.size) {
-    if (++lane.headAt == kBlockWaits) {
+  if (--lane.size) [[likely]] {
+    if (++lane.headAt == kBlockWaits) [[unlikely]] {
       Block* done = lane.head;
       lane.head = done->next;
       lane.headAt = 0;
@@ -171,12 +182,13 @@ Scheduler::Promise& Scheduler::popFirstLane() {
     // start loading it. (At a block's end, or with one wait left, the place holds an old
     // pointer or none: loading it does no harm.)
     __builtin_prefetch(lane.head->waits[lane.headAt + 1 < kBlockWaits ? lane.headAt + 1 : 0]);
-    addHead(keyOf(*lane.head->waits[lane.headAt]), i);
+    placeHead(keyOf(*lane.head->waits[lane.headAt]), i);
   } else {
     // Empty (its head block is its tail): it keeps the block and is free for any length.
     lane.headAt = lane.tailAt = 0;
+    --busy_;
     laneLength_[i] = kFreeLane;
-    laneLast_[i] = 0;
+    lane.last = 0;
   }
   return p;
 }
@@ -209,7 +221,7 @@ void Scheduler::resumeDue() {
   const std::uint64_t now = sortable(now_);
   for (;;) {
     const Key lane = headKey_[headFirst_];  // kNoKey when no lane is busy
-    if (heap_.empty() || lane < heapFirst_) {
+    if (heap_.empty() || lane < heapFirst_) [[likely]] {
       if (static_cast<std::uint64_t>(lane >> 64) > now) return;
       run(popFirstLane());
     } else {

@@ -71,10 +71,11 @@ class Scheduler {
     Block* next;
   };
   struct Lane {
+    Key last = 0;  // the key of the last wait; 0, before any, when empty
     Block* head = nullptr;
     Block* tail = nullptr;
-    std::uint32_t headAt = 0;  // next wait to take from head
-    std::uint32_t tailAt = 0;  // next free place in tail
+    std::uint32_t headAt = 0;            // next wait to take from head
+    std::uint32_t tailAt = kBlockWaits;  // next free place in tail (none before the first)
     std::uint32_t size = 0;
   };
   static constexpr int kLanes = 16;  // a power of two: lanes are found by hashing the length
@@ -103,6 +104,7 @@ class Scheduler {
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
+  NH_HOT void placeHead(Key key, int lane);  // in the place the first head just left
   NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
   [[gnu::noinline]] void fileInHeap(Promise& p, Key key);
@@ -115,7 +117,6 @@ class Scheduler {
   std::uint64_t laneLength_[kLanes] = {
       kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane,
       kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane, kFreeLane};
-  Key laneLast_[kLanes] = {};  // the key of each lane's last wait; 0, before any, when empty
   Lane lanes_[kLanes];
   Block* spare_ = nullptr;
   Key heapFirst_ = kNoKey;  // the key of the heap's first wait
