@@ -28,12 +28,16 @@ Scheduler::~Scheduler() {
 void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::move(sequence)); }
 
 void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
-  owner.sequences_.push_back(nullptr);  // if this cannot grow, the sequence still owns its frame
+  SequenceOwner* o = owner.sequences_;
+  if (!o) [[unlikely]]
+    o = owner.sequences_ = new SequenceOwner;  // once per behaviour; if it fails, the
+                                               // sequence still owns its frame
   Promise& p = sequence.release().promise();
-  p.owner = &owner;
+  p.owner = o;
   p.order = nextOrder_++;
-  p.ownerIndex = static_cast<std::uint32_t>(owner.sequences_.size() - 1);
-  owner.sequences_.back() = &p;
+  p.generation = o->generation;
+  ++o->running;
+  ++o->frames;
   ++live_;
   resume(p);
 }
@@ -42,7 +46,7 @@ void Scheduler::resume(Promise& p) {
   const auto h = Sequence::Handle::from_promise(p);
   try {
     h.resume();
-    if (h.done() || !p.owner) {  // ended, or ended early while it ran
+    if (h.done() || !p.running()) {  // ended, or ended early while it ran
       finish(p);
       return;
     }
@@ -55,27 +59,24 @@ void Scheduler::resume(Promise& p) {
 }
 
 void Scheduler::run(Promise& p) {
-  if (p.owner) [[likely]]
+  if (p.running()) [[likely]]
     resume(p);
-  else Sequence::Handle::from_promise(p).destroy();
+  else
+    dispose(p);
 }
 
-void Scheduler::unlink(Promise& p) {
-  // The owner's last sequence takes the place of this one.
-  auto& list = p.owner->sequences_;
-  Promise* last = list.back();
-  list[p.ownerIndex] = last;
-  last->ownerIndex = p.ownerIndex;
-  list.pop_back();
-  p.owner = nullptr;
+void Scheduler::dispose(Promise& p) {
+  SequenceOwner* o = p.owner;
+  Sequence::Handle::from_promise(p).destroy();
+  if (!--o->frames && o->gone) delete o;
 }
 
 void Scheduler::finish(Promise& p) {
-  if (p.owner) {
-    unlink(p);
+  if (p.running()) {
+    --p.owner->running;
     --live_;
   }
-  Sequence::Handle::from_promise(p).destroy();
+  dispose(p);
 }
 
 int Scheduler::laneFor(std::uint64_t lengthBits) {
@@ -232,24 +233,19 @@ void Scheduler::resumeDue() {
 }
 
 void Scheduler::endAll(Behaviour& owner) {
-  // Unlinked now (which leaves it without an owner); each frame is freed when its wait
-  // comes up or, if the sequence is running, when it next suspends.
-  for (Promise* p : owner.sequences_) p->owner = nullptr;
-  live_ -= owner.sequences_.size();
-  owner.sequences_.clear();
+  // A new generation: none of its sequences resumes again. Each frame is freed when its
+  // wait comes up or, if the sequence is running, when it next suspends.
+  SequenceOwner* o = owner.sequences_;
+  if (!o) return;
+  ++o->generation;
+  live_ -= o->running;
+  o->running = 0;
 }
 
 void Scheduler::clear() {
-  auto end = [&](Promise& p) {
-    if (p.owner) {
-      unlink(p);
-      --live_;
-    }
-    Sequence::Handle::from_promise(p).destroy();
-  };
-  while (busy_) end(popFirstLane());
-  for (const Filed& f : heap_) end(*f.sequence);
-  for (Promise* p : nextFrame_) end(*p);
+  while (busy_) finish(popFirstLane());
+  for (const Filed& f : heap_) finish(*f.sequence);
+  for (Promise* p : nextFrame_) finish(*p);
   heap_.clear();
   heapFirst_ = kNoKey;
   nextFrame_.clear();

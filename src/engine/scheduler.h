@@ -13,9 +13,10 @@
 // A sequence only notes the length of the wait it suspends on; the scheduler files the
 // wait when the resumption it made returns, so the whole step is one function here.
 //
-// Ending a sequence early (its owner's object was deactivated or destroyed) unlinks it
-// from its owner and marks it; its frame is freed when its wait comes up or the scene is
-// replaced, so the lanes and the heap never hold a freed frame.
+// Ending a sequence early (its owner's object was deactivated or destroyed) moves its
+// owner's record to a new generation, which ends all the owner's sequences at once; each
+// frame is freed when its wait comes up or the scene is replaced, so the lanes and the heap
+// never hold a freed frame.
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -100,7 +101,7 @@ class Scheduler {
   NH_HOT void run(Promise& p);     // resumes it, or frees it if it was ended early
   NH_HOT void schedule(Promise& p);  // files the wait it just suspended on
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
-  NH_HOT void unlink(Promise& p);  // from its owner's list
+  NH_HOT void dispose(Promise& p);  // frees the frame of a sequence that must not resume
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads

@@ -91,7 +91,7 @@ class Behaviour : public Component {
   friend class Scene;
   friend class Scheduler;
   bool started_ = false;
-  std::vector<Sequence::promise_type*> sequences_;  // running sequences, kept by the scheduler
+  SequenceOwner* sequences_ = nullptr;  // made at its first sequence, kept by the scheduler
 };
 
 // Declares a behaviour class's name and copy; use at the top of the class body.

@@ -23,15 +23,26 @@ namespace nh {
 class Behaviour;
 class Scheduler;
 
+// What the scheduler keeps for a behaviour that runs sequences. Ending all of them is a
+// new generation; the record outlives its behaviour while frames of ended sequences still
+// wait to be freed.
+struct SequenceOwner {
+  std::uint32_t generation = 0;
+  std::uint32_t running = 0;  // sequences of this generation, started and not yet ended
+  std::uint32_t frames = 0;   // frames that point here
+  bool gone = false;          // its behaviour no longer exists
+};
+
 class Sequence {
  public:
   struct promise_type {
     // Kept small: thousands of these wait at once. Set when the sequence is started.
-    Behaviour* owner;          // none once ended early: never resumed again
+    SequenceOwner* owner;
     std::uint64_t order;       // start order, the tie-break of equal due times
     std::uint64_t wait;        // the bits of the length of the wait it suspended on; the
                                // scheduler replaces them with the due time's, made sortable
-    std::uint32_t ownerIndex;  // place in the owner's list of running sequences
+    std::uint32_t generation;  // its owner's when started: ended once the owner's moves on
+    bool running() const { return generation == owner->generation; }
 
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
