@@ -56,14 +56,16 @@ void BM_SliceFrame(benchmark::State& state) {
   game.scene().setQualityLevel(int(state.range(0)));
   game.frame(1.0f / 60);
   glFinish();
-  double submit = 0;
+  double submit = 0, ui = 0;
   for (auto _ : state) {
     game.frame(1.0f / 60);
     submit += game.renderer().stats().submitMs;
+    ui += game.ui().submitMs();
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = submit / double(state.iterations());
+  state.counters["ui_ms"] = ui / double(state.iterations());
   state.counters["draws"] = game.renderer().stats().drawCalls;
   state.counters["tris"] = game.renderer().stats().triangles;
 }

@@ -36,18 +36,30 @@ glm::vec3 linear(const glm::vec4& srgb) {
 struct LitProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
-      boxMapping, unlit, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
+      boxMapping, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
       lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
   void locate() {
     auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
     model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
     shadowMatrix = at("uShadowMatrix"); objectScale = at("uObjectScale"); color = at("uColor");
     emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
-    unlit = at("uUnlit"); ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
+    ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
     fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
     lightPosition = at("uLightPosition");
     lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
     lightInner = at("uLightInner"); shadowMap = at("uShadowMap"); shadowTexel = at("uShadowTexel");
+  }
+};
+
+// The glow shader's program and where its uniforms are.
+struct GlowProgram {
+  GLuint id = 0;
+  GLint model, viewProjection, normalMatrix, color, texture, cameraPosition, fogDensity;
+  void locate() {
+    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
+    color = at("uColor"); texture = at("uTexture"); cameraPosition = at("uCameraPosition");
+    fogDensity = at("uFogDensity");
   }
 };
 
@@ -57,6 +69,7 @@ struct Renderer::Impl {
   GLuint fallback = 0;             // the placeholder pattern, when lit.frag does not build
   bool litBroken = false;
   GLuint depthProgram = 0, postProgram = 0;
+  GlowProgram glow;
   GLint depthModel = -1, depthViewProjection = -1, postScene = -1, postGrain = -1;
   GLuint emptyVao = 0;
   SceneTarget target;
@@ -119,6 +132,9 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   if (!m.depthProgram) options.warn(fmt::format("{}; the torch casts no shadows", error));
   m.depthModel = glGetUniformLocation(m.depthProgram, "uModel");
   m.depthViewProjection = glGetUniformLocation(m.depthProgram, "uViewProjection");
+  m.glow.id = m.build(kGlowVert, kGlowFrag, error);
+  if (!m.glow.id) options.warn(fmt::format("{}; glows and particles are not drawn", error));
+  m.glow.locate();
   m.postProgram = m.build(kPostVert, kPostFrag, error);
   if (!m.postProgram)
     throw std::runtime_error(fmt::format("{}; nothing can be shown", error));
@@ -133,21 +149,24 @@ Renderer::~Renderer() {
     if (p.id != impl_->fallback) glDeleteProgram(p.id);
   glDeleteProgram(impl_->fallback);
   glDeleteProgram(impl_->depthProgram);
+  glDeleteProgram(impl_->glow.id);
   glDeleteProgram(impl_->postProgram);
   glDeleteVertexArrays(1, &impl_->emptyVao);
 }
 
 // Dust and the like: small glowing motes, each fading in and out over its life.
-void Renderer::drawParticles(const SceneView& view, double time, const LitProgram& p) {
-  if (view.particles.empty()) return;
+void Renderer::drawParticles(const SceneView& view, double time) {
+  const GlowProgram& p = impl_->glow;
+  if (view.particles.empty() || !p.id) return;
   // Specks a few pixels across, fading at their outline: the coarsest sphere does.
   const GpuMesh& mote = assets_->mesh("sphere", nullptr, kRoundLevels[0]);
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   glBlendFunc(GL_ONE, GL_ONE);
   glDisable(GL_CULL_FACE);
-  glUniform1i(p.unlit, 1);
-  glUniform1i(p.boxMapping, 0);
+  glUseProgram(p.id);
+  const glm::mat3 identity3(1);
+  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
   glBindTexture(GL_TEXTURE_2D, assets_->texture("", nullptr));
   glBindVertexArray(mote.vao);
   for (const ParticleItem& item : view.particles) {
@@ -172,13 +191,11 @@ void Renderer::drawParticles(const SceneView& view, double time, const LitProgra
   }
 }
 
-namespace {
 double threadCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
-}  // namespace
 
 void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   double started = threadCpuMs();
@@ -348,7 +365,6 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glUniform4fv(p.color, 1, glm::value_ptr(white));
       glUniform3fv(p.emission, 1, glm::value_ptr(none));
       glUniform1i(p.boxMapping, 0);
-      glUniform1i(p.unlit, 0);
       for (const StaticBatches::Batch& b : m.batches.batches()) {
         if (!sight.sees(b.centre, b.radius)) continue;
         if (b.closed) glEnable(GL_CULL_FACE);
@@ -357,8 +373,20 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         countDraw(m.batches.draw(b, sight, sightDetail));
       }
     }
+    // Glows have a program of their own, given this frame's view the first time it is used.
+    const GlowProgram& g = m.glow;
+    if (g.id) {
+      glUseProgram(g.id);
+      glUniformMatrix4fv(g.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
+      glUniform3fv(g.cameraPosition, 1, glm::value_ptr(eye));
+      glUniform1f(g.fogDensity, atmosphere_.fogDensity);
+      glUniform1i(g.texture, 0);
+      glUseProgram(p.id);
+    }
     bool blending = false;
+    GLuint program = p.id;
     for (const Job& job : jobs) {
+      if (job.glow && !g.id) continue;
       const DrawItem& d = *job.item;
       const MeshRenderer& r = *d.renderer;
       const std::string& meshName = r.mesh;
@@ -372,33 +400,36 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         if (job.glow) glBlendFunc(GL_ONE, GL_ONE);
         else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
+      if (GLuint want = job.glow ? g.id : p.id; want != program) glUseProgram(program = want);
       bool closed = isClosed(meshName);
       if (closed && !job.glow) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
       GLuint texture = !r.material.texture.empty() || !mesh.texture
                            ? assets_->texture(r.material.texture, &r.gameObject())
                            : mesh.texture;
-      glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
+      glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
       if (job.glow) {
         glm::vec4 tint = r.getColor("_TintColor");
-        color = glm::vec4(linear(tint), std::clamp(tint.a, 0.0f, 1.0f));
+        glm::vec4 color(linear(tint), std::clamp(tint.a, 0.0f, 1.0f));
+        glUniformMatrix4fv(g.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(g.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(g.color, 1, glm::value_ptr(color));
       } else {
+        glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
         color = glm::vec4(linear(color), color.a);
+        glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform3fv(p.objectScale, 1, glm::value_ptr(d.scale));
+        glUniform4fv(p.color, 1, glm::value_ptr(color));
+        glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
+        glUniform1i(p.boxMapping, closed || meshName == "plane" ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1) : 0);
       }
-      glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
-      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-      glUniform3fv(p.objectScale, 1, glm::value_ptr(d.scale));
-      glUniform4fv(p.color, 1, glm::value_ptr(color));
-      glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
-      glUniform1i(p.boxMapping, closed || meshName == "plane" ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1) : 0);
-      glUniform1i(p.unlit, job.glow ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, texture);
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
       countDraw(mesh.count);
     }
-    drawParticles(view, scene.clock().time, p);
+    drawParticles(view, scene.clock().time);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

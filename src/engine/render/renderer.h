@@ -56,7 +56,7 @@ class Renderer {
   bool shadersOk() const { return shadersOk_; }
 
  private:
-  void drawParticles(const SceneView& view, double time, const LitProgram& program);
+  void drawParticles(const SceneView& view, double time);
   void countDraw(int indices) {
     if (indices <= 0) return;
     ++stats_.drawCalls;
@@ -69,6 +69,9 @@ class Renderer {
   FrameStats stats_;
   bool shadersOk_ = true;
 };
+
+// CPU time the calling thread has used, in milliseconds: what issuing a frame costs it.
+double threadCpuMs();
 
 // The default framebuffer's pixels, RGBA, top row first.
 std::vector<std::uint8_t> readPixels(glm::ivec2 size);

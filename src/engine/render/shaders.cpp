@@ -79,7 +79,6 @@ flat in vec3 vGlow;
 uniform vec4 uColor;          // linear
 uniform vec3 uEmission;       // linear
 uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
-uniform int uUnlit;           // 1: additive glow, no lighting
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
@@ -119,13 +118,6 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 toEye = normalize(uCameraPosition - vWorld);
-  if (uUnlit == 1) {
-    // A glow: strongest where it is seen face on, fading to nothing at its outline, so a
-    // mesh reads as a haze rather than a solid.
-    float facing = abs(dot(n, toEye));
-    fragColor = vec4(base.rgb * base.a * facing * facing * fog, 1.0);
-    return;
-  }
   vec3 lit = uAmbient;
   vec3 shine = vec3(0.0);
   for (int i = 0; i < LIGHT_COUNT; ++i) {
@@ -160,6 +152,48 @@ void main() {
   color = vec3(1.0) - exp(-color * uExposure);  // tone map; the target stores sRGB
   color = mix(uFogColor, color, fog);
   fragColor = vec4(color, base.a);
+}
+)"};
+
+// Glows ("_TintColor") and particles: added to what is behind, strongest where seen face on
+// and fading to nothing at the outline, so a mesh reads as a haze rather than a solid. No
+// lighting, so only what that needs is passed per vertex.
+const ShaderSource kGlowVert{"glow.vert", R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * world;
+}
+)"};
+
+const ShaderSource kGlowFrag{"glow.frag", R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;         // linear; alpha scales the glow
+uniform sampler2D uTexture;
+uniform vec3 uCameraPosition;
+uniform float uFogDensity;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor * texture(uTexture, vUv);
+  vec3 toEye = uCameraPosition - vWorld;
+  float distanceToEye = length(toEye);
+  float fogDepth = uFogDensity * distanceToEye;
+  float fog = exp(-fogDepth * fogDepth);
+  float facing = abs(dot(normalize(vNormal), toEye / max(distanceToEye, 1e-4)));
+  fragColor = vec4(base.rgb * base.a * facing * facing * fog, 1.0);
 }
 )"};
 

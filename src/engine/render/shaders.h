@@ -12,7 +12,7 @@ struct ShaderSource {
 };
 
 extern const ShaderSource kLitVert, kLitFrag, kDepthVert, kDepthFrag, kPostVert, kPostFrag,
-    kUiVert, kUiFrag, kFallbackFrag;
+    kGlowVert, kGlowFrag, kUiVert, kUiFrag, kFallbackFrag;
 
 // The version line and precision for desktop GL 3.3 core, `defines` ("#define ..." lines),
 // then the body.

@@ -8,6 +8,7 @@
 #include <stb_truetype.h>
 
 #include "engine/render/gpu.h"
+#include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
 #include "engine/render/textures.h"
 #include "platform/components.h"
@@ -212,6 +213,8 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
 }
 
 void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
+  const double started = threadCpuMs();
+  submitMs_ = 0;
   if (!program_) return;
   glm::vec2 screen(screenSize);
   std::vector<const Canvas*> canvases;
@@ -244,6 +247,7 @@ void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   flush();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
+  submitMs_ = threadCpuMs() - started;
 }
 
 }  // namespace nh::render

@@ -31,6 +31,8 @@ class UiRenderer {
   // Width in pixels of `text` at `pixelHeight`.
   float textWidth(const std::string& text, float pixelHeight) const;
   bool hasFont() const { return fontTexture_ != 0; }
+  // CPU time of the calling thread spent issuing the last draw().
+  double submitMs() const { return submitMs_; }
 
  private:
   struct V { glm::vec2 p, uv; glm::vec4 c; };
@@ -53,6 +55,7 @@ class UiRenderer {
   std::vector<V> batch_;
   GLuint batchTexture_ = 0;
   bool batchAlphaOnly_ = false;
+  double submitMs_ = 0;
 };
 
 }  // namespace nh::render

@@ -63,6 +63,7 @@ class WindowedGame {
   VirtualInput& input() { return input_; }
   Controls& controls() { return controls_; }
   render::Renderer& renderer() { return *renderer_; }
+  render::UiRenderer& ui() { return *ui_; }
   audio::Sound& sound() { return sound_; }
 
  private:
