@@ -96,6 +96,7 @@ struct Driver final : Behaviour {
   Model* model = nullptr;
   std::mt19937 rng{7};
   int next = 0;
+  int maxStarts = 5;  // a frame starts fewer than this many
 
   void onFrame() override {
     std::uniform_int_distribution<int> pick(0, static_cast<int>(owners.size()) - 1);
@@ -105,7 +106,7 @@ struct Driver final : Behaviour {
       owners[o]->gameObject().setActive(true);
       model->endOwner(o);
     }
-    for (int n = static_cast<int>(rng() % 5); n > 0 && next < static_cast<int>(waits.size()); --n) {
+    for (int n = static_cast<int>(rng() % maxStarts); n > 0 && next < static_cast<int>(waits.size()); --n) {
       const int o = pick(rng);
       model->start(next, o, clock().time, &waits[next]);
       owners[o]->run(owners[o]->steps(next, &waits[next]));
@@ -157,6 +158,40 @@ TEST(Scheduler, ResumesExactlyAsThePlainRules) {
     EXPECT_GT(log.size(), 3000u);
     EXPECT_EQ(log, model.log);
   }
+}
+
+TEST(Scheduler, LongLanesResumeExactlyAsThePlainRules) {
+  // Two lengths for most waits, a dozen started in every frame: each length holds well over
+  // a thousand waits at once, in many blocks, which empty and are used again.
+  std::mt19937 rng(5);
+  std::vector<std::vector<double>> waits(14000);
+  for (auto& w : waits) {
+    for (int s = 1 + static_cast<int>(rng() % 2); s > 0; --s) {
+      const unsigned kind = rng() % 10;
+      w.push_back(kind < 7 ? 2.0 : kind < 9 ? 1.5 : (1 + rng() % 190) / 64.0);
+    }
+  }
+  TestGame g;
+  g.dt = 1.0f / 60.0f;
+  std::vector<std::string> log;
+  Model model;
+  auto& driver = g.scene->createObject("driver").addComponent<Driver>();
+  for (int i = 0; i < 3; ++i) {
+    auto& o = g.scene->createObject("owner" + std::to_string(i)).addComponent<Owner>();
+    o.log = &log;
+    driver.owners.push_back(&o);
+  }
+  driver.model = &model;
+  driver.waits = std::move(waits);
+  driver.maxStarts = 24;
+  std::size_t most = 0;
+  for (int frame = 0; frame < 1500; ++frame) {
+    g.step();
+    ASSERT_EQ(g.scene->scheduler().live(), model.pending()) << "frame " << frame;
+    most = std::max(most, model.pending());
+  }
+  EXPECT_GT(most, 1000u);
+  EXPECT_EQ(log, model.log);
 }
 
 // A sequence that starts another, and the cases where one ends the other or fails.
