@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
-#include <stb_truetype.h>
 
 #include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
@@ -16,10 +16,6 @@
 
 namespace nh::render {
 namespace {
-
-constexpr int kAtlas = 512;
-constexpr int kFirstChar = 32;
-constexpr int kChars = 95;  // printable ASCII; other characters are skipped
 
 Image discImage(bool ring) {
   const int n = 128;
@@ -66,30 +62,13 @@ UiRenderer::UiRenderer(std::string assetDir, const std::string& fontPath,
   disc_ = uploadTexture(discImage(false), false);
   ring_ = uploadTexture(discImage(true), false);
 
-  std::ifstream in(fontPath, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), {});
-  std::vector<unsigned char> atlas(size_t(kAtlas) * kAtlas);
-  bakedChars_.resize(sizeof(stbtt_bakedchar) * kChars);
-  auto* chars = reinterpret_cast<stbtt_bakedchar*>(bakedChars_.data());
-  if (ttf.empty() ||
-      stbtt_BakeFontBitmap(ttf.data(), 0, bakedHeight_, atlas.data(), kAtlas, kAtlas, kFirstChar,
-                           kChars, chars) == 0) {
-    if (warn_) warn_(fmt::format("font '{}' cannot be read; text is not drawn", fontPath));
-    return;
-  }
-  glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kAtlas, kAtlas, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!font_.load(fontPath) && warn_)
+    warn_(fmt::format("font '{}' cannot be read; text is not drawn", fontPath));
 }
 
 UiRenderer::~UiRenderer() {
-  GLuint t[] = {white_, disc_, ring_, fontTexture_};
-  glDeleteTextures(4, t);
+  GLuint t[] = {white_, disc_, ring_};
+  glDeleteTextures(3, t);
   for (auto& [n, id] : textures_) glDeleteTextures(1, &id);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
@@ -135,38 +114,39 @@ void UiRenderer::quad(glm::vec2 a, glm::vec2 b, glm::vec4 c, GLuint tex, bool al
   batch_.insert(batch_.end(), {v00, v10, v11, v00, v11, v01});
 }
 
+namespace {
+
+// The lines of a text, split at "\n" (never part of a longer UTF-8 sequence).
+std::vector<std::string_view> linesOf(std::string_view s) {
+  std::vector<std::string_view> lines;
+  for (std::size_t from = 0;;) {
+    std::size_t end = s.find('\n', from);
+    lines.push_back(s.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from));
+    if (end == std::string_view::npos) return lines;
+    from = end + 1;
+  }
+}
+
+}  // namespace
+
 float UiRenderer::textWidth(const std::string& s, float pixelHeight) const {
-  if (!fontTexture_) return 0;
-  auto* chars = reinterpret_cast<const stbtt_bakedchar*>(bakedChars_.data());
   float w = 0;
-  for (unsigned char ch : s)
-    if (ch >= kFirstChar && ch < kFirstChar + kChars) w += chars[ch - kFirstChar].xadvance;
-  return w * pixelHeight / bakedHeight_;
+  for (std::string_view line : linesOf(s)) w = std::max(w, font_.width(line, pixelHeight));
+  return w;
 }
 
 void UiRenderer::text(const std::string& s, glm::vec2 centre, float pixelHeight, glm::vec4 color) {
-  if (!fontTexture_ || s.empty()) return;
-  auto* chars = reinterpret_cast<const stbtt_bakedchar*>(bakedChars_.data());
-  float k = pixelHeight / bakedHeight_;
+  if (!font_.loaded() || s.empty()) return;
   // Lines are centred one under the other.
-  std::vector<std::string> lines{""};
-  for (char ch : s) {
-    if (ch == '\n') lines.emplace_back();
-    else lines.back().push_back(ch);
-  }
+  std::vector<std::string_view> lines = linesOf(s);
   float lineHeight = pixelHeight * 1.2f;
   float top = centre.y - lineHeight * lines.size() / 2 + pixelHeight * 0.8f;
   for (size_t i = 0; i < lines.size(); ++i) {
-    float x = 0, y = 0;
-    float left = centre.x - textWidth(lines[i], pixelHeight) / 2;
-    float base = top + lineHeight * i;
-    for (unsigned char ch : lines[i]) {
-      if (ch < kFirstChar || ch >= kFirstChar + kChars) continue;
-      stbtt_aligned_quad q;
-      stbtt_GetBakedQuad(chars, kAtlas, kAtlas, ch - kFirstChar, &x, &y, &q, 1);
-      quad({left + q.x0 * k, base + q.y0 * k}, {left + q.x1 * k, base + q.y1 * k}, color,
-           fontTexture_, true, {q.s0, q.t0}, {q.s1, q.t1});
-    }
+    float left = centre.x - font_.width(lines[i], pixelHeight) / 2;
+    font_.layout(lines[i], left, top + lineHeight * i, pixelHeight,
+                 [&](glm::vec2 a, glm::vec2 b, glm::vec2 uvA, glm::vec2 uvB) {
+                   quad(a, b, color, font_.texture(), true, uvA, uvB);
+                 });
   }
 }
 

@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/font_atlas.h"
 #include "platform/scene.h"
 
 namespace nh::render {
@@ -28,9 +29,9 @@ class UiRenderer {
 
   // Into the default framebuffer, over what is there.
   void draw(const Scene& scene, glm::ivec2 screen);
-  // Width in pixels of `text` at `pixelHeight`.
+  // Width in pixels of the widest line of UTF-8 `text` at `pixelHeight`.
   float textWidth(const std::string& text, float pixelHeight) const;
-  bool hasFont() const { return fontTexture_ != 0; }
+  bool hasFont() const { return font_.loaded(); }
   // CPU time of the calling thread spent issuing the last draw().
   double submitMs() const { return submitMs_; }
 
@@ -47,9 +48,8 @@ class UiRenderer {
   std::function<void(const std::string&)> warn_;
   GLuint program_ = 0, vao_ = 0, vbo_ = 0;
   GLint screenUniform_ = -1, textureUniform_ = -1, alphaOnlyUniform_ = -1;
-  GLuint white_ = 0, disc_ = 0, ring_ = 0, fontTexture_ = 0;
-  std::vector<unsigned char> bakedChars_;  // stbtt_bakedchar[95]
-  float bakedHeight_ = 40;
+  GLuint white_ = 0, disc_ = 0, ring_ = 0;
+  FontAtlas font_;
   std::map<std::string, GLuint> textures_;
   std::vector<std::string> warned_;
   std::vector<V> batch_;

@@ -1,0 +1,123 @@
+// Text beyond ASCII: UTF-8 read safely (a bad or cut-off sequence becomes U+FFFD without
+// reading past the end, and the next good character survives), and labels in Polish, German
+// or with typographic punctuation measure and draw; what the font lacks shows a placeholder.
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/font_atlas.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_draw.h"
+#include "engine/render/utf8.h"
+#include "engine/window/window.h"
+#include "platform/components.h"
+#include "platform/ui.h"
+
+namespace nh::render {
+namespace {
+
+constexpr char32_t R = kReplacementCharacter;
+const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+std::u32string decode(std::string_view s) {
+  std::u32string out;
+  for (std::size_t at = 0; at < s.size();) {
+    std::size_t before = at;
+    out.push_back(nextCodePoint(s, at));
+    EXPECT_GT(at, before);
+    EXPECT_LE(at, s.size());
+  }
+  return out;
+}
+
+TEST(Utf8, WellFormedTextDecodesAndEachIllFormedPartBecomesOneReplacement) {
+  struct Case { const char* name; std::string bytes; std::u32string expected; };
+  const Case cases[] = {
+      {"ascii", "Az 9", U"Az 9"},
+      {"two bytes", "\xC3\xA9\xC3\x9F\xC5\x82", U"\u00E9\u00DF\u0142"},  // é ß ł
+      {"three bytes", "\xE2\x80\x9C\xE2\x80\xA6\xE2\x82\xAC", U"\u201C\u2026\u20AC"},  // “ … €
+      {"four bytes", "\xF0\x9F\x98\x80!", U"\U0001F600!"},
+      {"lone continuation", "a\x80" "b", {U'a', R, U'b'}},
+      {"cut off at the end", "a\xC3", {U'a', R}},
+      {"cut off three", "\xE2\x82", {R}},
+      {"cut off four", "\xF0\x9F\x98", {R}},
+      {"interrupted", "\xE2\x82x", {R, U'x'}},
+      {"overlong", "\xC0\xAF", {R, R}},
+      {"overlong three", "\xE0\x80\xAF", {R, R, R}},
+      {"surrogate", "\xED\xA0\x80", {R, R, R}},
+      {"above U+10FFFF", "\xF4\x90\x80\x80", {R, R, R, R}},
+      {"never a lead", "\xF5\xFF", {R, R}},
+      {"last code points", "\xEF\xBF\xBF\xF4\x8F\xBF\xBF", U"\uFFFF\U0010FFFF"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
+}
+
+Window* window() {
+  static std::unique_ptr<Window> w = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    try {
+      return openSdlWindow({"text", {320, 180}, false, false, false});
+    } catch (const WindowError& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return std::unique_ptr<Window>();
+    }
+  }();
+  return w.get();
+}
+
+TEST(Text, LabelsBeyondAsciiMeasureAndDrawAndUnknownCharactersShowAPlaceholder) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+  window()->makeCurrent();
+  FontAtlas font;
+  ASSERT_TRUE(font.load(kFont));
+  // Every letter of these has a glyph of its own, not the placeholder.
+  const int placeholder = font.glyph(0x4E2D);  // a CJK character: not in the atlas
+  for (std::string_view word : {"Zażółć gęślą jaźń", "Straße, Übung", "„Ja…“ – ‹oui›", "€ ™ ‰"})
+    for (std::size_t at = 0; at < word.size();) {
+      char32_t c = nextCodePoint(word, at);
+      if (c != ' ') EXPECT_NE(font.glyph(c), placeholder) << word << ": U+" << std::hex << unsigned(c);
+    }
+  EXPECT_GT(font.width("ł", 20), 0);
+  EXPECT_NEAR(font.width("é", 20), font.width("e", 20), 0.5f);
+  // Unknown, ill-formed and cut-off characters take the placeholder's room; zero-width ones none.
+  const float box = font.width("\xEF\xBF\xBD", 20);
+  EXPECT_GT(box, 0);
+  EXPECT_FLOAT_EQ(font.width("\xE4\xB8\xAD", 20), box);
+  EXPECT_FLOAT_EQ(font.width("a\xC3", 20), font.width("a", 20) + box);
+  EXPECT_FLOAT_EQ(font.width("a\xE2\x80\x8B" "b", 20), font.width("ab", 20));
+
+  // Drawn by the interface: a label of non-ASCII text lights its rectangle, and so does one
+  // made only of characters the font lacks.
+  UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
+  Services services;
+  Scene scene("Text", services);
+  GameObject& canvas = scene.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& o = scene.createObject("Label", &canvas);
+  Rect& rect = o.addComponent<Rect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  TextLabel& label = o.addComponent<TextLabel>();
+  label.fontSize = 200;
+  const glm::ivec2 size = window()->size();
+  auto lit = [&](const std::string& text) {
+    label.setText(text);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.draw(scene, size);
+    std::vector<std::uint8_t> rgba = readPixels(size);
+    int n = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) n += rgba[i] > 128;
+    return n;
+  };
+  EXPECT_GT(lit("Łóż"), 500);
+  EXPECT_GT(lit("\xE4\xB8\xAD\xE6\x96\x87"), 500);
+  EXPECT_GT(lit("\xC3"), 100);
+  EXPECT_EQ(lit(""), 0);
+}
+
+}  // namespace
+}  // namespace nh::render
