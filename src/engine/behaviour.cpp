@@ -8,9 +8,7 @@ namespace nh {
 Behaviour::~Behaviour() {
   if (!sequences_) return;
   if (sequences_->running) scene().scheduler().endAll(*this);
-  // Frames of ended sequences still point at the record: the last one frees it.
-  if (sequences_->frames) sequences_->gone = true;
-  else delete sequences_;
+  Scheduler::retire(sequences_);
 }
 
 // Behaviour::run is defined with the scheduler, so that starting a sequence is one call.

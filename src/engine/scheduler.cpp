@@ -18,6 +18,27 @@ void Sequence::promise_type::unhandled_exception() {
   // anything else leaves this function: a real bug, not swallowed
 }
 
+namespace {
+// Owner records of this thread's behaviours, and the count their generations come from.
+thread_local SequenceOwner* spareOwners = nullptr;
+thread_local std::uint64_t generations = 0;
+}  // namespace
+
+SequenceOwner* Scheduler::adopt() {
+  SequenceOwner* o = spareOwners;
+  if (o) spareOwners = o->nextFree;
+  else o = new SequenceOwner;
+  o->generation = ++generations;
+  o->running = 0;
+  return o;
+}
+
+void Scheduler::retire(SequenceOwner* o) {
+  o->generation = ++generations;  // frames that still point here see their sequences ended
+  o->nextFree = spareOwners;
+  spareOwners = o;
+}
+
 void Wait::rejectNotANumber() { throw std::invalid_argument("wait() of NaN seconds"); }
 
 Scheduler::~Scheduler() {
@@ -30,14 +51,12 @@ void Behaviour::run(Sequence sequence) { scene().scheduler().start(*this, std::m
 void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
   SequenceOwner* o = owner.sequences_;
   if (!o) [[unlikely]]
-    o = owner.sequences_ = new SequenceOwner;  // once per behaviour; if it fails, the
-                                               // sequence still owns its frame
+    o = owner.sequences_ = adopt();  // if this fails, the sequence still owns its frame
   Promise& p = sequence.release().promise();
   p.owner = o;
   p.order = nextOrder_++;
   p.generation = o->generation;
   ++o->running;
-  ++o->frames;
   ++live_;
   resume(p);
 }
@@ -65,11 +84,7 @@ void Scheduler::run(Promise& p) {
     dispose(p);
 }
 
-void Scheduler::dispose(Promise& p) {
-  SequenceOwner* o = p.owner;
-  Sequence::Handle::from_promise(p).destroy();
-  if (!--o->frames && o->gone) delete o;
-}
+void Scheduler::dispose(Promise& p) { Sequence::Handle::from_promise(p).destroy(); }
 
 void Scheduler::finish(Promise& p) {
   if (p.running()) {
@@ -237,7 +252,7 @@ void Scheduler::endAll(Behaviour& owner) {
   // wait comes up or, if the sequence is running, when it next suspends.
   SequenceOwner* o = owner.sequences_;
   if (!o) return;
-  ++o->generation;
+  o->generation = ++generations;
   live_ -= o->running;
   o->running = 0;
 }

@@ -50,6 +50,9 @@ class Scheduler {
   // Sequences started and not yet ended.
   std::size_t live() const { return live_; }
 
+  // A behaviour that ran sequences is gone (all of them ended): its record may serve another.
+  static void retire(SequenceOwner* record);
+
  private:
   using Promise = Sequence::promise_type;
   // A wait's (due time, start order) as one unsigned number: the due time's bits, turned
@@ -102,6 +105,7 @@ class Scheduler {
   NH_HOT void schedule(Promise& p);  // files the wait it just suspended on
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
   NH_HOT void dispose(Promise& p);  // frees the frame of a sequence that must not resume
+  static SequenceOwner* adopt();     // a record for a behaviour's first sequence
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads

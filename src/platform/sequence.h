@@ -23,14 +23,14 @@ namespace nh {
 class Behaviour;
 class Scheduler;
 
-// What the scheduler keeps for a behaviour that runs sequences. Ending all of them is a
-// new generation; the record outlives its behaviour while frames of ended sequences still
-// wait to be freed.
+// What the scheduler keeps for a behaviour that runs sequences. Ending all of them gives
+// it a new generation, from one count that never repeats; the records are never returned
+// to the system, so a frame of an ended sequence may point at one long after its behaviour
+// is gone and still see that it has ended.
 struct SequenceOwner {
-  std::uint32_t generation = 0;
+  std::uint64_t generation = 0;
   std::uint32_t running = 0;  // sequences of this generation, started and not yet ended
-  std::uint32_t frames = 0;   // frames that point here
-  bool gone = false;          // its behaviour no longer exists
+  SequenceOwner* nextFree = nullptr;
 };
 
 class Sequence {
@@ -41,7 +41,7 @@ class Sequence {
     std::uint64_t order;       // start order, the tie-break of equal due times
     std::uint64_t wait;        // the bits of the length of the wait it suspended on; the
                                // scheduler replaces them with the due time's, made sortable
-    std::uint32_t generation;  // its owner's when started: ended once the owner's moves on
+    std::uint64_t generation;  // its owner's when started: ended once the owner's moves on
     bool running() const { return generation == owner->generation; }
 
     Sequence get_return_object() {
