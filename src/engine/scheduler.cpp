@@ -28,6 +28,7 @@ SequenceOwner* Scheduler::adopt() {
   SequenceOwner* o = spareOwners;
   if (o) spareOwners = o->nextFree;
   else o = new SequenceOwner;
+  o->scheduler = this;
   o->generation = ++generations;
   o->running = 0;
   return o;
@@ -64,17 +65,19 @@ void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
 void Scheduler::resume(Promise& p) {
   const auto h = Sequence::Handle::from_promise(p);
   try {
-    h.resume();
-    if (h.done() || !p.running()) {  // ended, or ended early while it ran
-      finish(p);
-      return;
-    }
-    schedule(p);
+    h.resume();  // up to its next wait, which it files, or to its end
   } catch (...) {
     // A real bug in the sequence, or no memory to file its wait: it ends here.
     finish(p);
     throw;
   }
+  if (h.done() || !p.running()) finish(p);  // ended, or ended early while it ran
+}
+
+void fileWait(Sequence::promise_type& p, double seconds) {
+  // Ended while it ran: it is freed once it has suspended.
+  if (p.running()) [[likely]]
+    p.owner->scheduler->schedule(p, seconds);
 }
 
 void Scheduler::run(Promise& p) {
@@ -113,16 +116,15 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
   return -1;
 }
 
-void Scheduler::schedule(Promise& p) {
-  const std::uint64_t length = p.wait;
-  const double due = now_ + std::bit_cast<double>(length);
+void Scheduler::schedule(Promise& p, double seconds) {
+  const double due = now_ + seconds;
   if (!(due > now_)) [[unlikely]] {  // zero, or too small to move the clock: the next frame
     nextFrame_.push_back(&p);
     return;
   }
-  p.wait = sortable(due);
+  p.due = sortable(due);
   const Key key = keyOf(p);
-  const int lane = laneFor(length);
+  const int lane = laneFor(std::bit_cast<std::uint64_t>(seconds));
   if (lane >= 0 && lanes_[lane].last < key) [[likely]]
     push(lane, p, key);
   else

@@ -10,9 +10,6 @@
 // ending a wait in a lane costs O(1); a frame in which nothing is due costs one comparison,
 // however many waits are pending.
 //
-// A sequence only notes the length of the wait it suspends on; the scheduler files the
-// wait when the resumption it made returns, so the whole step is one function here.
-//
 // Ending a sequence early (its owner's object was deactivated or destroyed) moves its
 // owner's record to a new generation, which ends all the owner's sequences at once; each
 // frame is freed when its wait comes up or the scene is replaced, so the lanes and the heap
@@ -64,7 +61,7 @@ class Scheduler {
     const auto bits = std::bit_cast<std::uint64_t>(t);
     return bits ^ (static_cast<std::uint64_t>(static_cast<std::int64_t>(bits) >> 63) | 1ull << 63);
   }
-  static Key keyOf(const Promise& p) { return Key{p.wait} << 64 | p.order; }  // when filed
+  static Key keyOf(const Promise& p) { return Key{p.due} << 64 | p.order; }
 
   // A first-in first-out list of waits of one length, in blocks which go back to the
   // scheduler's spare blocks when emptied: a steady stream of waits allocates nothing, and
@@ -102,10 +99,11 @@ class Scheduler {
 #define NH_HOT [[gnu::always_inline]] inline
   NH_HOT void resume(Promise& p);
   NH_HOT void run(Promise& p);     // resumes it, or frees it if it was ended early
-  NH_HOT void schedule(Promise& p);  // files the wait it just suspended on
+  friend void fileWait(Sequence::promise_type& sequence, double seconds);
+  NH_HOT void schedule(Promise& p, double seconds);  // files the wait it just suspended on
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
   NH_HOT void dispose(Promise& p);  // frees the frame of a sequence that must not resume
-  static SequenceOwner* adopt();     // a record for a behaviour's first sequence
+  SequenceOwner* adopt();  // a record for a behaviour's first sequence
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads

@@ -11,7 +11,6 @@
 // A sequence runs at once up to its first wait. A wait of w scaled seconds started at
 // scaled time t ends in the first frame whose scaled time is >= t + w (a wait never ends
 // in the frame that started it). A step on a gone reference ends just that sequence.
-#include <bit>
 #include <coroutine>
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +27,7 @@ class Scheduler;
 // to the system, so a frame of an ended sequence may point at one long after its behaviour
 // is gone and still see that it has ended.
 struct SequenceOwner {
+  Scheduler* scheduler = nullptr;  // of its behaviour's scene
   std::uint64_t generation = 0;
   std::uint32_t running = 0;  // sequences of this generation, started and not yet ended
   SequenceOwner* nextFree = nullptr;
@@ -39,8 +39,7 @@ class Sequence {
     // Kept small: thousands of these wait at once. Set when the sequence is started.
     SequenceOwner* owner;
     std::uint64_t order;       // start order, the tie-break of equal due times
-    std::uint64_t wait;        // the bits of the length of the wait it suspended on; the
-                               // scheduler replaces them with the due time's, made sortable
+    std::uint64_t due;         // when its wait ends, as bits that sort as unsigned integers
     std::uint64_t generation;  // its owner's when started: ended once the owner's moves on
     bool running() const { return generation == owner->generation; }
 
@@ -72,14 +71,16 @@ class Sequence {
   Handle h_;
 };
 
-// `co_await wait(seconds)` inside a sequence: a wait in scaled game time. The sequence
-// only notes the length; whoever resumed it files the wait once it has suspended.
+// Files a wait of `seconds` for a suspending sequence with its owner's scheduler.
+void fileWait(Sequence::promise_type& sequence, double seconds);
+
+// `co_await wait(seconds)` inside a sequence: a wait in scaled game time.
 struct Wait {
   double seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Sequence::Handle h) const {
     if (seconds != seconds) rejectNotANumber();  // a programming error, not some length
-    h.promise().wait = std::bit_cast<std::uint64_t>(seconds);
+    fileWait(h.promise(), seconds);
   }
   void await_resume() const noexcept {}
   [[noreturn]] static void rejectNotANumber();
