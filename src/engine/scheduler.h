@@ -10,6 +10,9 @@
 // ending a wait in a lane costs O(1); a frame in which nothing is due costs one comparison,
 // however many waits are pending.
 //
+// A sequence files its own waits: `co_await wait(s)` reaches the scheduler through its
+// owner's record, so the length goes straight from the coroutine to a lane.
+//
 // Ending a sequence early (its owner's object was deactivated or destroyed) moves its
 // owner's record to a new generation, which ends all the owner's sequences at once; each
 // frame is freed when its wait comes up or the scene is replaced, so the lanes and the heap
@@ -95,7 +98,7 @@ class Scheduler {
     bool operator()(const Filed& a, const Filed& b) const { return a.key > b.key; }
   };
 
-  // The hot steps are inlined into start and resumeDue.
+  // The hot steps are inlined into start, resumeDue and fileWait.
 #define NH_HOT [[gnu::always_inline]] inline
   NH_HOT void resume(Promise& p);
   NH_HOT void run(Promise& p);     // resumes it, or frees it if it was ended early
