@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -93,25 +94,29 @@ GLuint UiRenderer::texture(const std::string& name, const GameObject& object) {
   return textures_[name] = uploadTexture(image, false);
 }
 
-void UiRenderer::flush() {
-  if (batch_.empty()) return;
-  glBindTexture(GL_TEXTURE_2D, batchTexture_);
-  glUniform1i(alphaOnlyUniform_, batchAlphaOnly_ ? 1 : 0);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch_.size() * sizeof(V)), batch_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, GLsizei(batch_.size()));
-  batch_.clear();
+void UiRenderer::submit() {
+  if (vertices_.empty()) return;
+  const std::size_t bytes = vertices_.size() * sizeof(V);
+  if (vertices_.size() != uploaded_.size() || std::memcmp(vertices_.data(), uploaded_.data(), bytes) != 0) {
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices_.data(), GL_DYNAMIC_DRAW);
+    uploaded_.swap(vertices_);
+  }
+  int alphaOnly = -1;
+  for (const Run& run : runs_) {
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    if (int a = run.alphaOnly ? 1 : 0; a != alphaOnly) glUniform1i(alphaOnlyUniform_, alphaOnly = a);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
 }
 
 void UiRenderer::quad(glm::vec2 a, glm::vec2 b, glm::vec4 c, GLuint tex, bool alphaOnly,
                       glm::vec2 uvA, glm::vec2 uvB) {
   if (c.a <= 0) return;
-  if (tex != batchTexture_ || alphaOnly != batchAlphaOnly_) {
-    flush();
-    batchTexture_ = tex;
-    batchAlphaOnly_ = alphaOnly;
-  }
+  if (runs_.empty() || runs_.back().texture != tex || runs_.back().alphaOnly != alphaOnly)
+    runs_.push_back({tex, alphaOnly, GLint(vertices_.size()), 0});
+  runs_.back().count += 6;
   V v00{a, uvA, c}, v10{{b.x, a.y}, {uvB.x, uvA.y}, c}, v11{b, uvB, c}, v01{{a.x, b.y}, {uvA.x, uvB.y}, c};
-  batch_.insert(batch_.end(), {v00, v10, v11, v00, v11, v01});
+  vertices_.insert(vertices_.end(), {v00, v10, v11, v00, v11, v01});
 }
 
 namespace {
@@ -222,9 +227,10 @@ void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   glActiveTexture(GL_TEXTURE0);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  batchTexture_ = 0;
+  vertices_.clear();
+  runs_.clear();
   for (const Canvas* c : canvases) drawObject(c->gameObject(), screen);
-  flush();
+  submit();
   glBindVertexArray(0);
   glDisable(GL_BLEND);
   submitMs_ = threadCpuMs() - started;

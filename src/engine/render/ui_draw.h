@@ -40,7 +40,7 @@ class UiRenderer {
   void quad(glm::vec2 a, glm::vec2 b, glm::vec4 color, GLuint texture, bool alphaOnly,
             glm::vec2 uvA = {0, 0}, glm::vec2 uvB = {1, 1});
   void text(const std::string& s, glm::vec2 centre, float pixelHeight, glm::vec4 color);
-  void flush();
+  void submit();
   GLuint texture(const std::string& name, const GameObject& object);
   void drawObject(const GameObject& o, glm::vec2 screen);
 
@@ -52,9 +52,16 @@ class UiRenderer {
   FontAtlas font_;
   std::map<std::string, GLuint> textures_;
   std::vector<std::string> warned_;
-  std::vector<V> batch_;
-  GLuint batchTexture_ = 0;
-  bool batchAlphaOnly_ = false;
+  // This frame's quads, in runs that share a texture; uploaded in one go, and not at all
+  // when they are what was uploaded last frame (an interface that stands still).
+  struct Run {
+    GLuint texture;
+    bool alphaOnly;
+    GLint first;
+    GLsizei count;
+  };
+  std::vector<V> vertices_, uploaded_;
+  std::vector<Run> runs_;
   double submitMs_ = 0;
 };
 
