@@ -71,13 +71,13 @@ void Scheduler::resume(Promise& p) {
     finish(p);
     throw;
   }
-  if (h.done() || !p.running()) finish(p);  // ended, or ended early while it ran
+  if (h.done()) finish(p);
 }
 
 void fileWait(Sequence::promise_type& p, double seconds) {
-  // Ended while it ran: it is freed once it has suspended.
-  if (p.running()) [[likely]]
-    p.owner->scheduler->schedule(p, seconds);
+  // Even a sequence ended while it ran: like any ended one, it is freed, not resumed, when
+  // this wait comes up.
+  p.owner->scheduler->schedule(p, seconds);
 }
 
 void Scheduler::run(Promise& p) {

@@ -15,8 +15,9 @@
 //
 // Ending a sequence early (its owner's object was deactivated or destroyed) moves its
 // owner's record to a new generation, which ends all the owner's sequences at once; each
-// frame is freed when its wait comes up or the scene is replaced, so the lanes and the heap
-// never hold a freed frame.
+// frame is freed when its wait comes up (a sequence ended while it runs still files the
+// wait it stops at) or the scene is replaced, so the lanes and the heap never hold a freed
+// frame.
 #include <bit>
 #include <cstdint>
 #include <vector>
