@@ -259,7 +259,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     Frustum beam(lightViewProj);
     const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
     glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
-    for (const StaticBatches::Batch& b : m.batches.batches()) {
+    for (const StaticBatches::Batch& b : m.batches.casters()) {
       if (b.closed) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
       countDraw(m.batches.draw(b, beam, beamDetail));

@@ -29,12 +29,14 @@ bool mergeable(const MeshRenderer& r) {
 }  // namespace
 
 void StaticBatches::release() {
-  for (Batch& b : batches_) {
-    glDeleteBuffers(1, &b.vbo);
-    glDeleteBuffers(1, &b.ibo);
-    glDeleteVertexArrays(1, &b.vao);
+  for (std::vector<Batch>* list : {&batches_, &casters_}) {
+    for (Batch& b : *list) {
+      glDeleteBuffers(1, &b.vbo);
+      glDeleteBuffers(1, &b.ibo);
+      glDeleteVertexArrays(1, &b.vao);
+    }
+    list->clear();
   }
-  batches_.clear();
 }
 
 std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& draws, Assets& assets) {
@@ -123,6 +125,47 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     part.radius = glm::length(hi - lo) * 0.5f;
     g.parts.push_back(part);
   }
+  // For the torch's shadow map only positions count and no texture: everything closed in one
+  // mesh and everything open in another, so the shadow pass is two draws.
+  struct Casters {
+    std::vector<glm::vec3> positions;
+    std::vector<std::uint32_t> indices;
+    glm::vec3 lo{1e9f}, hi{-1e9f};
+    std::vector<Part> parts;
+  };
+  std::map<bool, Casters> casters;
+  for (const auto& [key, g] : groups) {
+    Casters& c = casters[key.second];
+    auto base = std::uint32_t(c.positions.size());
+    auto first = GLsizei(c.indices.size());
+    for (const BatchVertex& v : g.vertices) c.positions.push_back(v.position);
+    for (std::uint32_t i : g.indices) c.indices.push_back(base + i);
+    for (Part p : g.parts) {
+      for (Range& r : p.levels) r.first += first;
+      c.parts.push_back(p);
+    }
+    c.lo = glm::min(c.lo, g.lo);
+    c.hi = glm::max(c.hi, g.hi);
+  }
+  // A batch on the GPU; `attributes` lays out its vertex buffer while its VAO is bound.
+  auto upload = [](Batch& b, const void* vertices, std::size_t bytes,
+                   const std::vector<std::uint32_t>& indices, const auto& attributes) {
+    glGenVertexArrays(1, &b.vao);
+    glBindVertexArray(b.vao);
+    glGenBuffers(1, &b.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bytes), vertices, GL_STATIC_DRAW);
+    glGenBuffers(1, &b.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    attributes();
+    glBindVertexArray(0);
+  };
+  auto attrib = [](GLuint at, GLint n, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(at);
+    glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+  };
   for (auto& [key, g] : groups) {
     Batch b;
     b.texture = key.first;
@@ -130,27 +173,25 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     b.centre = (g.lo + g.hi) * 0.5f;
     b.radius = glm::length(g.hi - g.lo) * 0.5f;
     b.parts = std::move(g.parts);
-    glGenVertexArrays(1, &b.vao);
-    glBindVertexArray(b.vao);
-    glGenBuffers(1, &b.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.vertices.size() * sizeof(BatchVertex)), g.vertices.data(),
-                 GL_STATIC_DRAW);
-    glGenBuffers(1, &b.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(g.indices.size() * sizeof(std::uint32_t)),
-                 g.indices.data(), GL_STATIC_DRAW);
-    auto attrib = [](GLuint at, GLint n, size_t offset) {
-      glEnableVertexAttribArray(at);
-      glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), reinterpret_cast<void*>(offset));
-    };
-    attrib(0, 3, offsetof(BatchVertex, position));
-    attrib(1, 3, offsetof(BatchVertex, normal));
-    attrib(2, 2, offsetof(BatchVertex, uv));
-    attrib(3, 4, offsetof(BatchVertex, tint));
-    attrib(4, 3, offsetof(BatchVertex, glow));
-    glBindVertexArray(0);
-    batches_.push_back(b);
+    upload(b, g.vertices.data(), g.vertices.size() * sizeof(BatchVertex), g.indices, [&] {
+      constexpr GLsizei stride = sizeof(BatchVertex);
+      attrib(0, 3, stride, offsetof(BatchVertex, position));
+      attrib(1, 3, stride, offsetof(BatchVertex, normal));
+      attrib(2, 2, stride, offsetof(BatchVertex, uv));
+      attrib(3, 4, stride, offsetof(BatchVertex, tint));
+      attrib(4, 3, stride, offsetof(BatchVertex, glow));
+    });
+    batches_.push_back(std::move(b));
+  }
+  for (auto& [closed, c] : casters) {
+    Batch b;
+    b.closed = closed;
+    b.centre = (c.lo + c.hi) * 0.5f;
+    b.radius = glm::length(c.hi - c.lo) * 0.5f;
+    b.parts = std::move(c.parts);
+    upload(b, c.positions.data(), c.positions.size() * sizeof(glm::vec3), c.indices,
+           [&] { attrib(0, 3, sizeof(glm::vec3), 0); });
+    casters_.push_back(std::move(b));
   }
 }
 

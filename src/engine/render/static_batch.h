@@ -48,6 +48,8 @@ class StaticBatches {
   // models), while batches() holds the rest.
   std::vector<const DrawItem*> update(const std::vector<DrawItem>& draws, Assets& assets);
   const std::vector<Batch>& batches() const { return batches_; }
+  // The same merged things as positions only, closed and open apart: for shadow maps.
+  const std::vector<Batch>& casters() const { return casters_; }
   // Draws the parts of `batch` that `view` sees, in one call (binding its VAO); returns the
   // indices drawn, 0 when it sees none.
   GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail);
@@ -68,7 +70,7 @@ class StaticBatches {
   std::unordered_map<const MeshRenderer*, Track> tracks_;
   std::int64_t frame_ = 0;
   std::vector<const MeshRenderer*> members_;
-  std::vector<Batch> batches_;
+  std::vector<Batch> batches_, casters_;
   std::vector<GLsizei> counts_;      // scratch for draw()
   std::vector<const void*> starts_;
 };
