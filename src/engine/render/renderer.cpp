@@ -1,13 +1,9 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -15,111 +11,10 @@
 
 #include "engine/render/culling.h"
 #include "engine/render/quality.h"
+#include "engine/render/renderer_impl.h"
 #include "engine/render/scene_view.h"
-#include "engine/render/shaders.h"
-#include "engine/render/static_batch.h"
-#include "engine/render/targets.h"
 
 namespace nh::render {
-namespace {
-
-constexpr int kMaxLights = 8;
-constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
-
-glm::vec3 linear(const glm::vec4& srgb) {
-  return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
-}
-
-}  // namespace
-
-// The lit shader's program and where its uniforms are.
-struct LitProgram {
-  GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
-      boxMapping, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
-      lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
-  void locate() {
-    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
-    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
-    shadowMatrix = at("uShadowMatrix"); objectScale = at("uObjectScale"); color = at("uColor");
-    emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
-    ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
-    fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
-    lightPosition = at("uLightPosition");
-    lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
-    lightInner = at("uLightInner"); shadowMap = at("uShadowMap"); shadowTexel = at("uShadowTexel");
-  }
-};
-
-// The glow shader's program and where its uniforms are.
-struct GlowProgram {
-  GLuint id = 0;
-  GLint model, viewProjection, normalMatrix, color, texture, cameraPosition, fogDensity;
-  void locate() {
-    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
-    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
-    color = at("uColor"); texture = at("uTexture"); cameraPosition = at("uCameraPosition");
-    fogDensity = at("uFogDensity");
-  }
-};
-
-struct Renderer::Impl {
-  RendererOptions options;
-  std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
-  GLuint fallback = 0;             // the placeholder pattern, when lit.frag does not build
-  bool litBroken = false;
-  GLuint depthProgram = 0, postProgram = 0;
-  GlowProgram glow;
-  GLint depthModel = -1, depthViewProjection = -1, postScene = -1, postGrain = -1;
-  GLuint emptyVao = 0;
-  SceneTarget target;
-  ShadowMap shadow;
-  StaticBatches batches;
-  std::int64_t frame = 0;
-
-  std::string source(const ShaderSource& s) {
-    if (!options.shaderDir.empty()) {
-      std::ifstream in(options.shaderDir + "/" + s.name);
-      if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-      }
-    }
-    return s.body;
-  }
-  GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error,
-               const std::string& defines = "") {
-    return buildProgram(v.name, withHeader(source(v), false, defines), f.name,
-                        withHeader(source(f), true, defines), error);
-  }
-  // The lit program for this many lights; the placeholder when the shader does not build.
-  LitProgram& litFor(int lights, int shadowLight, int taps, bool& ok) {
-    int key = lights * 100 + (shadowLight + 1) * 10 + taps;
-    if (auto it = lit.find(key); it != lit.end()) return it->second;
-    LitProgram p;
-    std::string error;
-    if (!litBroken)
-      p.id = build(kLitVert, kLitFrag, error,
-                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
-                               lights, shadowLight, taps));
-    if (!p.id) {
-      if (!litBroken) {
-        options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));
-        litBroken = true;
-      }
-      ok = false;
-      if (!fallback) {
-        std::string fallbackError;
-        fallback = buildProgram(kLitVert.name, withHeader(kLitVert.body, false), kFallbackFrag.name,
-                                withHeader(kFallbackFrag.body, true), fallbackError);
-      }
-      p.id = fallback;
-    }
-    p.locate();
-    return lit.emplace(key, p).first->second;
-  }
-};
 
 Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
@@ -152,43 +47,6 @@ Renderer::~Renderer() {
   glDeleteProgram(impl_->glow.id);
   glDeleteProgram(impl_->postProgram);
   glDeleteVertexArrays(1, &impl_->emptyVao);
-}
-
-// Dust and the like: small glowing motes, each fading in and out over its life.
-void Renderer::drawParticles(const SceneView& view, double time) {
-  const GlowProgram& p = impl_->glow;
-  if (view.particles.empty() || !p.id) return;
-  // Specks a few pixels across, fading at their outline: the coarsest sphere does.
-  const GpuMesh& mote = assets_->mesh("sphere", nullptr, kRoundLevels[0]);
-  glEnable(GL_BLEND);
-  glDepthMask(GL_FALSE);
-  glBlendFunc(GL_ONE, GL_ONE);
-  glDisable(GL_CULL_FACE);
-  glUseProgram(p.id);
-  const glm::mat3 identity3(1);
-  glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
-  glBindTexture(GL_TEXTURE_2D, assets_->texture("", nullptr));
-  glBindVertexArray(mote.vao);
-  for (const ParticleItem& item : view.particles) {
-    const ParticleSystem& ps = *item.system;
-    if (ps.rate <= 0 || ps.lifetime <= 0) continue;
-    int alive = std::min(256, int(std::ceil(ps.rate * ps.lifetime)));
-    double newest = std::floor(time * ps.rate);
-    for (int k = 0; k < alive; ++k) {
-      double index = newest - k;
-      float age = float(time - index / ps.rate);
-      if (age < 0 || age >= ps.lifetime) continue;
-      float life = age / ps.lifetime;
-      float fade = std::sin(3.14159f * life);
-      glm::vec3 at = item.position + particleOffset(ps, unsigned(std::fmod(index, 1e6)), age);
-      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(std::max(ps.size, 0.001f)));
-      glm::vec4 color(linear(ps.color) * 2.0f, std::clamp(ps.color.a * fade, 0.0f, 1.0f));
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
-      glUniform4fv(p.color, 1, glm::value_ptr(color));
-      glDrawElements(GL_TRIANGLES, mote.count, GL_UNSIGNED_INT, nullptr);
-      countDraw(mote.count);
-    }
-  }
 }
 
 double threadCpuMs() {
@@ -224,64 +82,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     for (size_t i = 0; i < lights.size(); ++i)
       if (lights[i].light->type == "spot") { shadowLight = int(i); break; }
   }
-  // A renderer's mesh, round ones as finely as the pass needs them.
-  auto meshOf = [&](const DrawItem& d, const ViewDetail& detail) -> const GpuMesh& {
-    const std::string& name = d.renderer->mesh;
-    float round = roundRadius(name, d.scale);
-    int segments = round > 0 ? roundSegments(round, glm::length(glm::vec3(d.model[3]) - detail.eye),
-                                             detail.pixelsPerRadian)
-                             : kRoundSegments;
-    return assets_->mesh(name, &d.renderer->gameObject(), segments);
-  };
   if (shadowLight >= 0) {
-    const LightItem& l = lights[shadowLight];
-    glm::vec3 up = std::abs(l.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    glm::mat4 lightView = glm::lookAt(l.position, l.position + l.direction, up);
-    glm::mat4 lightProj = glm::perspective(
-        glm::radians(std::clamp(l.light->spotAngle + 10.0f, 5.0f, 170.0f)), 1.0f, 0.05f,
-        std::max(l.light->range, 0.1f));
-    glm::mat4 lightViewProj = lightProj * lightView;
-    m.shadow.ensure(q.shadowSize);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
-    glViewport(0, 0, q.shadowSize, q.shadowSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    // Closed things cast their shadow with the faces turned away from the light: half the
-    // triangles to set up, and the lit faces never shadow themselves. The light's view is
-    // not mirrored, so its front faces wind counter-clockwise.
-    glFrontFace(GL_CCW);
-    glCullFace(GL_FRONT);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(m.depthProgram);
-    glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    Frustum beam(lightViewProj);
-    const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
-    glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
-    for (const StaticBatches::Batch& b : m.batches.casters()) {
-      if (b.closed) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
-      countDraw(m.batches.draw(b, beam, beamDetail));
-    }
-    for (const DrawItem* item : alone) {
-      const DrawItem& d = *item;
-      if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
-      // The torch's own housing sits at the light: it must not shadow the whole beam.
-      if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
-      const GpuMesh& mesh = meshOf(d, beamDetail);
-      if (!beam.sees(glm::vec3(d.model[3]), worldRadius(d.model, mesh.radius))) continue;
-      if (isClosed(d.renderer->mesh)) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
-      glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
-      glBindVertexArray(mesh.vao);
-      glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-      countDraw(mesh.count);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
-    const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
-    shadowMatrix = bias * lightViewProj;
+    shadowMatrix = drawShadowMap(lights[shadowLight], q, alone);
     stats_.shadows = true;
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/render/assets.h"
@@ -39,7 +40,8 @@ struct FrameStats {
   double submitMs = 0;  // CPU time of the calling thread spent issuing the frame
 };
 
-struct LitProgram;
+struct QualityPreset;
+struct ViewDetail;
 
 class Renderer {
  public:
@@ -56,6 +58,10 @@ class Renderer {
   bool shadersOk() const { return shadersOk_; }
 
  private:
+  // A renderer's mesh, round ones as finely as the pass needs them.
+  const GpuMesh& meshOf(const DrawItem& d, const ViewDetail& detail);
+  glm::mat4 drawShadowMap(const LightItem& light, const QualityPreset& q,
+                          const std::vector<const DrawItem*>& alone);
   void drawParticles(const SceneView& view, double time);
   void countDraw(int indices) {
     if (indices <= 0) return;

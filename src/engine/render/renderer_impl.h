@@ -1,0 +1,114 @@
+#pragma once
+// The renderer's insides, shared by renderer.cpp (the frame) and passes.cpp (the torch's
+// shadow map and the particles): its programs, targets and merged meshes.
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "engine/render/renderer.h"
+#include "engine/render/shaders.h"
+#include "engine/render/static_batch.h"
+#include "engine/render/targets.h"
+
+namespace nh::render {
+
+constexpr int kMaxLights = 8;
+constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
+
+inline glm::vec3 linear(const glm::vec4& srgb) {
+  return glm::pow(glm::max(glm::vec3(srgb), glm::vec3(0)), glm::vec3(2.2f));
+}
+
+// The lit shader's program and where its uniforms are.
+struct LitProgram {
+  GLuint id = 0;
+  GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
+      boxMapping, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
+      lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
+  void locate() {
+    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
+    shadowMatrix = at("uShadowMatrix"); objectScale = at("uObjectScale"); color = at("uColor");
+    emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
+    ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
+    fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
+    lightPosition = at("uLightPosition");
+    lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
+    lightInner = at("uLightInner"); shadowMap = at("uShadowMap"); shadowTexel = at("uShadowTexel");
+  }
+};
+
+// The glow shader's program and where its uniforms are.
+struct GlowProgram {
+  GLuint id = 0;
+  GLint model, viewProjection, normalMatrix, color, texture, cameraPosition, fogDensity;
+  void locate() {
+    auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
+    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
+    color = at("uColor"); texture = at("uTexture"); cameraPosition = at("uCameraPosition");
+    fogDensity = at("uFogDensity");
+  }
+};
+
+struct Renderer::Impl {
+  RendererOptions options;
+  std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
+  GLuint fallback = 0;             // the placeholder pattern, when lit.frag does not build
+  bool litBroken = false;
+  GLuint depthProgram = 0, postProgram = 0;
+  GlowProgram glow;
+  GLint depthModel = -1, depthViewProjection = -1, postScene = -1, postGrain = -1;
+  GLuint emptyVao = 0;
+  SceneTarget target;
+  ShadowMap shadow;
+  StaticBatches batches;
+  std::int64_t frame = 0;
+
+  std::string source(const ShaderSource& s) {
+    if (!options.shaderDir.empty()) {
+      std::ifstream in(options.shaderDir + "/" + s.name);
+      if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+      }
+    }
+    return s.body;
+  }
+  GLuint build(const ShaderSource& v, const ShaderSource& f, std::string& error,
+               const std::string& defines = "") {
+    return buildProgram(v.name, withHeader(source(v), false, defines), f.name,
+                        withHeader(source(f), true, defines), error);
+  }
+  // The lit program for this many lights; the placeholder when the shader does not build.
+  LitProgram& litFor(int lights, int shadowLight, int taps, bool& ok) {
+    int key = lights * 100 + (shadowLight + 1) * 10 + taps;
+    if (auto it = lit.find(key); it != lit.end()) return it->second;
+    LitProgram p;
+    std::string error;
+    if (!litBroken)
+      p.id = build(kLitVert, kLitFrag, error,
+                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
+                               lights, shadowLight, taps));
+    if (!p.id) {
+      if (!litBroken) {
+        options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));
+        litBroken = true;
+      }
+      ok = false;
+      if (!fallback) {
+        std::string fallbackError;
+        fallback = buildProgram(kLitVert.name, withHeader(kLitVert.body, false), kFallbackFrag.name,
+                                withHeader(kFallbackFrag.body, true), fallbackError);
+      }
+      p.id = fallback;
+    }
+    p.locate();
+    return lit.emplace(key, p).first->second;
+  }
+};
+
+}  // namespace nh::render
