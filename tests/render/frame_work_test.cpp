@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl_window.h"
+
 #include "engine/render/mesh_data.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window.h"
@@ -13,18 +15,7 @@
 namespace nh::render {
 namespace {
 
-Window* window() {
-  static std::unique_ptr<Window> w = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      return openSdlWindow({"frame work", {320, 180}, false, false, false});
-    } catch (const WindowError& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      return std::unique_ptr<Window>();
-    }
-  }();
-  return w.get();
-}
+Window* window() { return test::glWindow(); }
 
 // A wall with a crate before it, a ball on the crate, the camera and a torch a little to its left.
 struct Stage {
@@ -65,15 +56,7 @@ struct Stage {
 };
 
 float mean(const std::vector<std::uint8_t>& rgba, glm::vec2 a, glm::vec2 b) {
-  glm::ivec2 size = window()->size();
-  double sum = 0;
-  int n = 0;
-  for (int y = int(a.y * size.y); y < int(b.y * size.y); ++y)
-    for (int x = int(a.x * size.x); x < int(b.x * size.x); ++x, ++n) {
-      const auto* p = &rgba[(size_t(y) * size.x + x) * 4];
-      sum += (p[0] + p[1] + p[2]) / 3.0;
-    }
-  return float(sum / std::max(n, 1));
+  return test::meanBrightness(rgba, window()->size(), a, b);
 }
 
 TEST(FrameWork, MergedThingsOutOfViewSendNothingAndRoundThingsAreAsFineAsTheirSizeOnScreen) {

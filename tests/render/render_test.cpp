@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "gl_window.h"
+
 #include "engine/render/mesh_data.h"
 #include "engine/render/renderer.h"
 #include "engine/render/scene_view.h"
@@ -22,19 +24,7 @@
 namespace nh::render {
 namespace {
 
-// One offscreen window for every test in this file.
-Window* window() {
-  static std::unique_ptr<Window> w = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      return openSdlWindow({"test", {320, 180}, false, false, false});
-    } catch (const WindowError& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      return std::unique_ptr<Window>();
-    }
-  }();
-  return w.get();
-}
+Window* window() { return test::glWindow(); }
 
 #define NEED_GL() \
   if (!window()) GTEST_SKIP() << "no GL context"
@@ -48,14 +38,7 @@ struct Pixels {
   }
   // Mean brightness of a box given in fractions of the picture.
   float mean(float x0, float y0, float x1, float y1) const {
-    double sum = 0;
-    int n = 0;
-    for (int y = int(y0 * size.y); y < int(y1 * size.y); ++y)
-      for (int x = int(x0 * size.x); x < int(x1 * size.x); ++x, ++n) {
-        glm::vec3 c = at(x, y);
-        sum += (c.r + c.g + c.b) / 3.0;
-      }
-    return float(sum / std::max(n, 1));
+    return test::meanBrightness(rgba, size, {x0, y0}, {x1, y1});
   }
 };
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl_window.h"
+
 #include "engine/loader/game_scenes.h"
 #include "engine/render/renderer.h"
 #include "engine/window/windowed_game.h"
@@ -12,16 +14,7 @@
 namespace nh {
 namespace {
 
-float mean(const std::vector<std::uint8_t>& rgba, glm::ivec2 size, glm::vec2 a, glm::vec2 b) {
-  double sum = 0;
-  int n = 0;
-  for (int y = int(a.y * size.y); y < int(b.y * size.y); ++y)
-    for (int x = int(a.x * size.x); x < int(b.x * size.x); ++x, ++n) {
-      const auto* p = &rgba[(size_t(y) * size.x + x) * 4];
-      sum += (p[0] + p[1] + p[2]) / 3.0;
-    }
-  return float(sum / std::max(n, 1));
-}
+using test::meanBrightness;
 
 TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -43,7 +36,7 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   ASSERT_TRUE(game.frame(1.0f / 60));
   glm::ivec2 size = game.size();
   std::vector<std::uint8_t> dark = game.pixels();
-  float before = mean(dark, size, {0.35f, 0.3f}, {0.65f, 0.7f});
+  float before = meanBrightness(dark, size, {0.35f, 0.3f}, {0.65f, 0.7f});
 
   // As if both were taken: the carried torch and battery are shown; then the switch.
   Scene& scene = game.scene();
@@ -52,8 +45,8 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   ASSERT_TRUE(scene.invoke(*scene.findPath("Player"), "Lamp_KIT", "torchOn"));
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.frame(1.0f / 60));
   std::vector<std::uint8_t> lit = game.pixels();
-  float centre = mean(lit, size, {0.35f, 0.3f}, {0.65f, 0.7f});
-  float edges = (mean(lit, size, {0, 0.15f}, {0.04f, 0.5f}) + mean(lit, size, {0.96f, 0.15f}, {1, 0.5f})) / 2;
+  float centre = meanBrightness(lit, size, {0.35f, 0.3f}, {0.65f, 0.7f});
+  float edges = (meanBrightness(lit, size, {0, 0.15f}, {0.04f, 0.5f}) + meanBrightness(lit, size, {0.96f, 0.15f}, {1, 0.5f})) / 2;
   EXPECT_GT(centre, before * 2.5f);
   EXPECT_GT(centre, edges * 3);
   if (const char* out = std::getenv("NH_SCREENSHOT_DIR"))

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "gl_window.h"
+
 #include "engine/render/font_atlas.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
@@ -53,18 +55,7 @@ TEST(Utf8, WellFormedTextDecodesAndEachIllFormedPartBecomesOneReplacement) {
   for (const Case& c : cases) EXPECT_EQ(decode(c.bytes), c.expected) << c.name;
 }
 
-Window* window() {
-  static std::unique_ptr<Window> w = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    try {
-      return openSdlWindow({"text", {320, 180}, false, false, false});
-    } catch (const WindowError& e) {
-      std::fprintf(stderr, "%s\n", e.what());
-      return std::unique_ptr<Window>();
-    }
-  }();
-  return w.get();
-}
+Window* window() { return test::glWindow(); }
 
 TEST(Text, LabelsBeyondAsciiMeasureAndDrawAndUnknownCharactersShowAPlaceholder) {
   if (!window()) GTEST_SKIP() << "no GL context";
