@@ -11,13 +11,6 @@ namespace {
 
 using namespace nh;
 
-const char* const kItems[] = {
-    "PICKUP",   "PICKUP1",  "PICKUP2",  "PICKUP3",  "PICKUP4",  "PICKUP5",  "PICKUP6",
-    "PICKUP7",  "PICKUP8",  "PICKUP9",  "PICKUP10", "PICKUP11", "PICKUP12", "PICKUP13",
-    "PICKUP14", "PICKUP15", "PICKUP16", "PICKUP17", "PICKUP18", "PICKUP19", "PICKUP20",
-    "PICKUP22", "PICKUP23", "PICKUP24", "PICKUP25", "PICKUP26", "PICKUP27", "PICKUP28",
-    "PICKUP29", "PICKUP34", "fire"};
-
 // A room 8 by 6 with a doorway, a table with the torch and battery, four drawers, two doors
 // and a shelf; the player carries a behaviour for every row of the look ray's table.
 struct BenchRoom : test::PlayerRig {
@@ -40,12 +33,12 @@ struct BenchRoom : test::PlayerRig {
     box("Door", "door", {0, 1, -3}, {1.2f, 2, 0.1f});
     box("Door2", "door2", {-3.9f, 1, 1.5f}, {0.1f, 2, 1});
     box("Book", "switch", {-3.7f, 1.4f, -1}, {0.2f, 0.3f, 0.05f});
-    for (const char* n : kItems) {
+    for (const char* n : test::kPromptItems) {
       auto& item = player->addComponent<test::NamedItem>(n);
       item.button = &game.scene->createObject(std::string(n) + " button");
       item.button->setActive(false);
     }
-    for (const char* n : {"PICKUP30", "PICKUP31", "PICKUP32", "PICKUP33"}) {
+    for (const char* n : test::kLookDrawers) {
       auto& d = player->addComponent<test::NamedDrawer>(n);
       GameObject& drawer = game.scene->createObject(std::string(n) + " drawer");
       drawer.addComponent<Animator>();

@@ -26,4 +26,13 @@ using NamedItem = Named<game::PromptItem>;
 using NamedDrawer = Named<game::LookDrawer>;
 using NamedBehaviour = Named<Behaviour>;
 
+// The type names the look ray shows a prompt for, and those of the drawers it opens.
+inline const char* const kPromptItems[] = {
+    "PICKUP",   "PICKUP1",  "PICKUP2",  "PICKUP3",  "PICKUP4",  "PICKUP5",  "PICKUP6",
+    "PICKUP7",  "PICKUP8",  "PICKUP9",  "PICKUP10", "PICKUP11", "PICKUP12", "PICKUP13",
+    "PICKUP14", "PICKUP15", "PICKUP16", "PICKUP17", "PICKUP18", "PICKUP19", "PICKUP20",
+    "PICKUP22", "PICKUP23", "PICKUP24", "PICKUP25", "PICKUP26", "PICKUP27", "PICKUP28",
+    "PICKUP29", "PICKUP34", "fire"};
+inline const char* const kLookDrawers[] = {"PICKUP30", "PICKUP31", "PICKUP32", "PICKUP33"};
+
 }  // namespace nh::test

@@ -21,14 +21,6 @@ using Item = test::NamedItem;
 using Drawer = test::NamedDrawer;
 using Plain = test::NamedBehaviour;
 
-const char* const kItems[] = {
-    "PICKUP",   "PICKUP1",  "PICKUP2",  "PICKUP3",  "PICKUP4",  "PICKUP5",  "PICKUP6",
-    "PICKUP7",  "PICKUP8",  "PICKUP9",  "PICKUP10", "PICKUP11", "PICKUP12", "PICKUP13",
-    "PICKUP14", "PICKUP15", "PICKUP16", "PICKUP17", "PICKUP18", "PICKUP19", "PICKUP20",
-    "PICKUP22", "PICKUP23", "PICKUP24", "PICKUP25", "PICKUP26", "PICKUP27", "PICKUP28",
-    "PICKUP29", "PICKUP34", "fire"};
-const char* const kDrawers[] = {"PICKUP30", "PICKUP31", "PICKUP32", "PICKUP33"};
-
 struct Player {
   test::TestGame game;
   GameObject* player = &game.scene->createObject("Player");
@@ -52,8 +44,8 @@ struct Player {
     d.drawer = &drawer;
   }
   void addAll() {
-    for (const char* n : kItems) addItem(n);
-    for (const char* n : kDrawers) addDrawer(n);
+    for (const char* n : test::kPromptItems) addItem(n);
+    for (const char* n : test::kLookDrawers) addDrawer(n);
     chestLock = &player->addComponent<Plain>("PICKUP21");
     chestLock->setEnabled(false);
   }
