@@ -103,6 +103,13 @@ GLuint uploadTexture(const Image& image, bool srgb) {
 
 namespace {
 
+// A driver's log without the blank lines and spaces it ends with.
+std::string trimmedLog(const char* log) {
+  std::string text(log);
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  return text;
+}
+
 GLuint compile(GLenum stage, const std::string& name, const std::string& source,
                std::string& error) {
   GLuint s = glCreateShader(stage);
@@ -114,9 +121,7 @@ GLuint compile(GLenum stage, const std::string& name, const std::string& source,
   if (!ok) {
     char log[2048] = {};
     glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    std::string text(log);
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    error = fmt::format("shader '{}' does not compile: {}", name, text);
+    error = fmt::format("shader '{}' does not compile: {}", name, trimmedLog(log));
     glDeleteShader(s);
     return 0;
   }
@@ -145,7 +150,8 @@ GLuint buildProgram(const std::string& vertName, const std::string& vert,
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = fmt::format("shaders '{}' and '{}' do not link: {}", vertName, fragName, log);
+    error = fmt::format("shaders '{}' and '{}' do not link: {}", vertName, fragName,
+                        trimmedLog(log));
     glDeleteProgram(p);
     return 0;
   }
