@@ -30,6 +30,10 @@ class Collider : public Component {
 
  protected:
   void onEnabledChanged() override;
+  // The settings every collider has; each shape adds its own after them.
+  FieldVisitor& colliderFields(FieldVisitor& v) {
+    return v("isTrigger", isTrigger)("center", center);
+  }
 };
 
 class BoxCollider final : public Collider {
@@ -37,7 +41,7 @@ class BoxCollider final : public Collider {
  public:
   glm::vec3 size{1.0f};
   void fields(FieldVisitor& v) override {
-    v("isTrigger", isTrigger)("center", center)("size", size);
+    colliderFields(v)("size", size);
   }
 };
 
@@ -46,7 +50,7 @@ class SphereCollider final : public Collider {
  public:
   float radius = 0.5f;
   void fields(FieldVisitor& v) override {
-    v("isTrigger", isTrigger)("center", center)("radius", radius);
+    colliderFields(v)("radius", radius);
   }
 };
 
@@ -57,8 +61,7 @@ class CapsuleCollider final : public Collider {
   float height = 2.0f;  // end to end, caps included
   int direction = 1;    // 0 x, 1 y, 2 z
   void fields(FieldVisitor& v) override {
-    v("isTrigger", isTrigger)("center", center)("radius", radius)("height", height)("direction",
-                                                                                    direction);
+    colliderFields(v)("radius", radius)("height", height)("direction", direction);
   }
 };
 
@@ -70,7 +73,7 @@ class MeshCollider final : public Collider {
   std::string mesh = "box";
   std::vector<glm::vec3> vertices;  // when set, used instead of `mesh`
   std::vector<std::uint32_t> indices;
-  void fields(FieldVisitor& v) override { v("isTrigger", isTrigger)("mesh", mesh); }
+  void fields(FieldVisitor& v) override { colliderFields(v)("mesh", mesh); }
 };
 
 class RigidBody final : public Component {
