@@ -101,7 +101,7 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
   // A few places from the length's hash: the lane holding this length, else a free one.
   // Any choice keeps the order right (a lane only takes a wait that sorts after its
   // last); the hash only makes the common case short.
-  const int home = static_cast<int>((lengthBits * 0x9E3779B97F4A7C15ull) >> 60);
+  const int home = homeLane(lengthBits);
   if (laneLength_[home] == lengthBits) [[likely]]
     return home;
   for (int k = 1; k < kLaneProbes; ++k)
@@ -118,13 +118,30 @@ int Scheduler::laneFor(std::uint64_t lengthBits) {
 
 void Scheduler::schedule(Promise& p, double seconds) {
   const double due = now_ + seconds;
-  if (!(due > now_)) [[unlikely]] {  // zero, or too small to move the clock: the next frame
-    nextFrame_.push_back(&p);
-    return;
-  }
+  if (!(due > now_)) [[unlikely]]  // zero, or too small to move the clock: the next frame
+    return fileNextFrame(p);
   p.due = sortable(due);
   const Key key = keyOf(p);
-  const int lane = laneFor(std::bit_cast<std::uint64_t>(seconds));
+  // The common case, a busy lane at its length's home with room in its tail block, makes
+  // no call: every other case goes out of line, so this path keeps all it needs in
+  // scratch registers and saves none.
+  const auto bits = std::bit_cast<std::uint64_t>(seconds);
+  const int home = homeLane(bits);
+  Lane& lane = lanes_[home];
+  if (laneLength_[home] == bits && lane.last < key && lane.tailAt != kBlockWaits && lane.size)
+      [[likely]] {
+    lane.tail->waits[lane.tailAt++] = &p;
+    lane.last = key;
+    ++lane.size;
+    return;
+  }
+  fileElsewhere(p, key, bits);
+}
+
+void Scheduler::fileNextFrame(Promise& p) { nextFrame_.push_back(&p); }
+
+void Scheduler::fileElsewhere(Promise& p, Key key, std::uint64_t lengthBits) {
+  const int lane = laneFor(lengthBits);
   if (lane >= 0 && lanes_[lane].last < key) [[likely]]
     push(lane, p, key);
   else
@@ -238,12 +255,13 @@ void Scheduler::resumeDue() {
   // Every wait whose due time's bits are at most now's is due.
   const std::uint64_t now = sortable(now_);
   for (;;) {
-    const Key lane = headKey_[headFirst_];  // kNoKey when no lane is busy
-    if (heap_.empty() || lane < heapFirst_) [[likely]] {
+    // kNoKey for the lanes when none is busy, and for the heap when it is empty.
+    const Key lane = headKey_[headFirst_];
+    if (lane < heapFirst_) [[likely]] {
       if (static_cast<std::uint64_t>(lane >> 64) > now) return;
       run(popFirstLane());
     } else {
-      if (static_cast<std::uint64_t>(heapFirst_ >> 64) > now) return;
+      if (static_cast<std::uint64_t>(heapFirst_ >> 64) > now || heap_.empty()) return;
       run(popHeap());
     }
   }

@@ -108,12 +108,17 @@ class Scheduler {
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
   NH_HOT void dispose(Promise& p);  // frees the frame of a sequence that must not resume
   SequenceOwner* adopt();  // a record for a behaviour's first sequence
+  static int homeLane(std::uint64_t lengthBits) {
+    return static_cast<int>((lengthBits * 0x9E3779B97F4A7C15ull) >> 60);
+  }
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
   NH_HOT void placeHead(Key key, int lane);  // in the place the first head just left
   NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
+  [[gnu::noinline]] void fileNextFrame(Promise& p);
+  [[gnu::noinline]] void fileElsewhere(Promise& p, Key key, std::uint64_t lengthBits);
   [[gnu::noinline]] void fileInHeap(Promise& p, Key key);
   [[gnu::noinline]] Block* takeBlock();
   void freeBlocks();
