@@ -12,6 +12,7 @@
 #include "engine/navigation/bake.h"
 #include "engine/navigation/corridor_cache.h"
 #include "engine/navigation/navigation_system.h"
+#include "engine/navigation/route_table.h"
 
 namespace nh::navigation {
 
@@ -50,6 +51,8 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   dtQueryFilter filter;
   CorridorCache corridors;                          // cleared on every bake
+  RouteTable routes;                                // worked out on every bake
+  bool useRoutes = true;
   std::vector<dtPolyRef> searched;                  // the last corridor searched anew
   float climb = 0;                                  // the mesh's step height
   std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
@@ -64,8 +67,9 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
 
   AgentState* stateOf(const NavMeshAgent& a) const;
   dtPolyRef nearest(const glm::vec3& p, const float* extents, float* onMesh) const;
-  // Detour's corridor from `from` in `start` to `to` in `end`, kept from the same query asked
-  // before or searched now. `path` stays valid until the next call.
+  // The corridor from `from` in `start` to `to` in `end`: kept from the same query asked
+  // before, read off the route table, or (ends not joined, or no table) searched by Detour.
+  // `path` stays valid until the next call.
   dtStatus corridor(dtPolyRef start, dtPolyRef end, const float* from, const float* to,
                     const dtPolyRef*& path, int& count);
   // Path length from `from` to the agent's destination along a fresh path, with its status.

@@ -96,6 +96,7 @@ void NavigationSystem::bake() {
   m.query.reset();
   m.mesh.reset();
   m.corridors.clear();  // their polygons belong to the old mesh
+  m.routes.clear();
   m.polygons = 0;
 
   NavMeshSurface* surface = nullptr;
@@ -111,6 +112,7 @@ void NavigationSystem::bake() {
   std::vector<std::uint32_t> idx;
   gather(m.scene, settings.layers, verts, idx);
   BakeResult result = navigation::bake(verts, idx, BakeSettings::from(settings));
+  if (result.mesh && m.useRoutes) m.routes.build(*result.mesh, m.filter);
   m.bakeMs =
       std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - start).count();
 
@@ -165,6 +167,13 @@ void NavigationSystem::keepCorridors(int count) {
 int NavigationSystem::keptCorridors() const {
   return impl_->corridors.size();
 }
+void NavigationSystem::useRouteTable(bool on) {
+  impl_->useRoutes = on;
+  if (!on) impl_->routes.clear();
+}
+int NavigationSystem::routePortals() const {
+  return impl_->routes.portals();
+}
 const std::vector<std::string>& NavigationSystem::warnings() const {
   return impl_->warnings;
 }
@@ -205,6 +214,13 @@ dtStatus NavigationSystem::Impl::corridor(dtPolyRef start, dtPolyRef end, const 
     path = kept->data();
     count = int(kept->size());
     return st;
+  }
+  const std::vector<dtPolyRef>* found = nullptr;
+  if (routes.find(start, end, from, to, found) == RouteTable::Answer::Found) {
+    path = found->data();
+    count = int(found->size());
+    corridors.keep(q, DT_SUCCESS, path, count);
+    return DT_SUCCESS;
   }
   searched.resize(kMaxPath);
   count = 0;

@@ -35,6 +35,11 @@ class NavigationSystem final : public SceneSystem, public Navigation {
   // default; 0 searches every time). See corridor_cache.h.
   void keepCorridors(int count);
   int keptCorridors() const;
+  // New queries read their corridor off a route table worked out at each bake (on by
+  // default). Off drops the table and bakes none: Detour's search finds every corridor.
+  // See route_table.h.
+  void useRouteTable(bool on);
+  int routePortals() const;  // portals of the route table; 0 when there is none
   const std::vector<std::string>& warnings() const;
 
   struct Impl;
