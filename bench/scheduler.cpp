@@ -34,6 +34,7 @@
 #include <queue>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/scheduler.h"
@@ -155,6 +156,7 @@ class Ours {
   }
   long fired() const { return stage_.fired; }
   std::size_t pending() const { return scene_.scheduler().live(); }
+  const void* schedulerAddress() { return &scheduler(); }
 
  private:
   nh::Scheduler& scheduler() { return scene_.scheduler(); }
@@ -300,6 +302,24 @@ struct Memory {
 };
 std::map<std::string, Memory> gMemory;
 
+// Where the opening's run put its stack and its scheduler, printed with the summary: runs
+// whose figures differ can be told apart by layout, or shown not to differ by it.
+std::string gLayout;
+template <class Impl>
+void noteLayout(const std::string& name, Impl& impl) {
+  if constexpr (std::is_same_v<Impl, Ours>) {
+    if (name != "opening/ours") return;
+    volatile char here = 0;
+    const auto stack = reinterpret_cast<std::uintptr_t>(&here);
+    const auto sched = reinterpret_cast<std::uintptr_t>(impl.schedulerAddress());
+    char line[160];
+    std::snprintf(line, sizeof line, "stack %#lx, scheduler %#lx (mod 4096: %03lx, %03lx)",
+                  static_cast<unsigned long>(stack), static_cast<unsigned long>(sched),
+                  static_cast<unsigned long>(stack & 4095), static_cast<unsigned long>(sched & 4095));
+    gLayout = line;
+  }
+}
+
 template <class Impl>
 void warmOpening(Impl& impl, long& f) {
   for (; f < kOpeningWarmup; ++f) impl.openingFrame(f);
@@ -342,6 +362,7 @@ void runWorkload(benchmark::State& state, const std::string& name, bool chains,
   long f = 0;
   if (chains) warmChains(*impl, f);
   else warmOpening(*impl, f);
+  noteLayout(name, *impl);
   const long firedBefore = impl->fired();
   const std::size_t newsBefore = gNewCalls;
   for (auto _ : state) {
@@ -397,6 +418,7 @@ class Summary : public benchmark::ConsoleReporter {
                   ours > 0 ? t / ours : 0.0);
     }
     auto check = [](const char* what, bool ok) { std::printf("  [%s] %s\n", ok ? "met" : "MISSED", what); };
+    if (!gLayout.empty()) std::printf("\nopening/ours layout: %s\n", gLayout.c_str());
     std::printf("\ntargets:\n");
     const double co = ns("chains/ours"), oo = ns("opening/ours");
     if (co > 0) {
@@ -427,8 +449,17 @@ int main(int argc, char** argv) {
     add<Libuv>(w, "libuv", [] { return std::make_unique<Libuv>(); });
   }
   add<Ours>("chains", "ours_loop", [] { return std::make_unique<Ours>(true); });
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // Repetitions of the four implementations run interleaved in random order, unless the
+  // command line says otherwise: this machine's cores change speed by half and back within
+  // seconds, and a ratio is only fair when both of its figures come from the same seconds.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  bool chosen = false;
+  for (char* a : args) chosen |= std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+  if (!chosen) args.insert(args.begin() + 1, interleave);
+  int n = static_cast<int>(args.size());
+  benchmark::Initialize(&n, args.data());
+  if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;
   Summary summary;
   benchmark::RunSpecifiedBenchmarks(&summary);
   summary.print();
