@@ -128,8 +128,8 @@ void Scheduler::schedule(Promise& p, double seconds) {
   const auto bits = std::bit_cast<std::uint64_t>(seconds);
   const int home = homeLane(bits);
   Lane& lane = lanes_[home];
-  if (laneLength_[home] == bits && lane.last < key && lane.tailAt != kBlockWaits && lane.size)
-      [[likely]] {
+  if (laneLength_[home] == bits && lane.last < key && lane.tailAt != kBlockWaits) [[likely]] {
+    // (A lane holds a length only while it holds waits: this is never a lane's first.)
     lane.tail->waits[lane.tailAt++] = &p;
     lane.last = key;
     ++lane.size;
