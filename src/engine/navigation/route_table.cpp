@@ -1,9 +1,7 @@
 #include "engine/navigation/route_table.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
-#include <utility>
 
 #include <recastnavigation/DetourCommon.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -17,7 +15,6 @@ constexpr float kFar = std::numeric_limits<float>::infinity();
 
 void RouteTable::clear() {
   mesh_ = nullptr;
-  tile_ = nullptr;
   base_ = 0;
   polyCost_.clear();
   component_.clear();
@@ -45,114 +42,109 @@ bool RouteTable::build(const dtNavMesh& mesh, const dtQueryFilter& filter) {
   const int npolys = tile->header->polyCount;
   const dtPolyRef base = mesh.getPolyRefBase(tile);
 
-  // Polygons, their costs (negative: the filter leaves them out) and the portals between them.
-  std::vector<float> cost(std::size_t(npolys), -1.0f);
+  // Polygons and their costs; negative for one the filter leaves out (the filter's own test,
+  // its flags, which the library keeps to itself).
+  std::vector<float> cost(npolys, -1.0f);
   for (int p = 0; p < npolys; ++p) {
     const dtPoly& poly = tile->polys[p];
-    // The filter's own test (its flags), which the library keeps to itself.
     const bool passes = (poly.flags & filter.getIncludeFlags()) != 0 &&
                         (poly.flags & filter.getExcludeFlags()) == 0;
     if (poly.getType() == DT_POLYTYPE_GROUND && passes)
-      cost[std::size_t(p)] = filter.getAreaCost(poly.getArea());
+      cost[p] = filter.getAreaCost(poly.getArea());
   }
+  // The portals, each once, from its lower polygon.
   std::vector<Portal> portals;
   for (int p = 0; p < npolys; ++p) {
-    if (cost[std::size_t(p)] < 0) continue;
+    if (cost[p] < 0) continue;
     const dtPoly& poly = tile->polys[p];
     for (unsigned l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
       const dtLink& link = tile->links[l];
       const int q = int(mesh.decodePolyIdPoly(link.ref));
-      if ((link.ref ^ dtPolyRef(q)) != base || q >= npolys || q <= p || cost[std::size_t(q)] < 0)
-        continue;  // each pair once, from its lower polygon
-      const float* va = &tile->verts[poly.verts[link.edge] * 3];
-      const float* vb = &tile->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3];
+      if ((link.ref ^ dtPolyRef(q)) != base || q >= npolys || q <= p || cost[q] < 0) continue;
       Portal portal{{p, q}, {}};
-      dtVlerp(portal.middle, va, vb, 0.5f);
+      dtVlerp(portal.middle, &tile->verts[poly.verts[link.edge] * 3],
+              &tile->verts[poly.verts[(link.edge + 1) % poly.vertCount] * 3], 0.5f);
       portals.push_back(portal);
     }
   }
   if (int(portals.size()) > kMaxPortals) return false;
+  const int n = int(portals.size());
 
-  // Each polygon's portals, and each portal's neighbours: the other portals of its polygons.
-  polyFirst_.assign(std::size_t(npolys) + 1, 0);
+  // Each polygon's portals, and each portal's steps: to the other portals of its polygons.
+  polyFirst_.assign(npolys + 1, 0);
   for (const Portal& pt : portals)
-    for (int side : pt.polys) ++polyFirst_[std::size_t(side) + 1];
-  for (int p = 0; p < npolys; ++p) polyFirst_[std::size_t(p) + 1] += polyFirst_[std::size_t(p)];
-  polyPortals_.resize(std::size_t(polyFirst_.back()));
+    for (int side : pt.polys) ++polyFirst_[side + 1];
+  for (int p = 0; p < npolys; ++p) polyFirst_[p + 1] += polyFirst_[p];
+  polyPortals_.resize(polyFirst_.back());
   std::vector<int> fill(polyFirst_.begin(), polyFirst_.end() - 1);
-  for (int a = 0; a < int(portals.size()); ++a)
-    for (int side : portals[std::size_t(a)].polys) polyPortals_[std::size_t(fill[std::size_t(side)]++)] = a;
-  stepFirst_.assign(portals.size() + 1, 0);
-  for (int a = 0; a < int(portals.size()); ++a) {
-    const Portal& pa = portals[std::size_t(a)];
-    for (int side : pa.polys)
-      for (int i = polyFirst_[std::size_t(side)]; i < polyFirst_[std::size_t(side) + 1]; ++i) {
-        const int b = polyPortals_[std::size_t(i)];
-        if (b == a) continue;
-        steps_.push_back({b, dtVdist(pa.middle, portals[std::size_t(b)].middle) * cost[std::size_t(side)]});
+  for (int a = 0; a < n; ++a)
+    for (int side : portals[a].polys) polyPortals_[fill[side]++] = a;
+  stepFirst_.assign(n + 1, 0);
+  for (int a = 0; a < n; ++a) {
+    for (int side : portals[a].polys)
+      for (int i = polyFirst_[side]; i < polyFirst_[side + 1]; ++i) {
+        const int b = polyPortals_[i];
+        if (b != a)
+          steps_.push_back({b, dtVdist(portals[a].middle, portals[b].middle) * cost[side]});
       }
-    stepFirst_[std::size_t(a) + 1] = int(steps_.size());
+    stepFirst_[a + 1] = int(steps_.size());
   }
 
   // Polygons joined by portals, one number per connected part of the mesh.
-  component_.assign(std::size_t(npolys), -1);
+  component_.assign(npolys, -1);
   std::vector<int> open;
-  for (int p = 0, next = 0; p < npolys; ++p) {
-    if (component_[std::size_t(p)] >= 0) continue;
-    component_[std::size_t(p)] = next;
+  for (int p = 0, part = 0; p < npolys; ++p, ++part) {
+    if (component_[p] >= 0) continue;
+    component_[p] = part;
     open.assign(1, p);
     while (!open.empty()) {
       const int at = open.back();
       open.pop_back();
-      for (int i = polyFirst_[std::size_t(at)]; i < polyFirst_[std::size_t(at) + 1]; ++i)
-        for (int side : portals[std::size_t(polyPortals_[std::size_t(i)])].polys)
-          if (component_[std::size_t(side)] < 0) {
-            component_[std::size_t(side)] = next;
+      for (int i = polyFirst_[at]; i < polyFirst_[at + 1]; ++i)
+        for (int side : portals[polyPortals_[i]].polys)
+          if (component_[side] < 0) {
+            component_[side] = part;
             open.push_back(side);
           }
     }
-    ++next;
   }
 
   portals_ = std::move(portals);
   polyCost_ = std::move(cost);
-  const std::size_t n = portals_.size();
-  distance_.assign(n * n, kFar);
-  previous_.assign(n * n, 0);
+  distance_.assign(std::size_t(n) * n, kFar);
+  previous_.assign(std::size_t(n) * n, 0);
   std::vector<std::pair<float, int>> queue;
-  for (int a = 0; a < int(n); ++a) fromPortal(a, queue);
+  for (int a = 0; a < n; ++a) fromPortal(a, queue);
 
   mesh_ = &mesh;
-  tile_ = tile;
   base_ = base;
-  placeOf_.assign(std::size_t(npolys), 0);
-  stampOf_.assign(std::size_t(npolys), 0);
+  placeOf_.assign(npolys, 0);
+  stampOf_.assign(npolys, 0);
   stamp_ = 0;
   return true;
 }
 
 // Dijkstra's search from one portal over the portal graph: its row of distances and of the
-// portal before each on the way.
+// portal before each on the way. A portal can be in the queue more than once, each time with
+// the distance it had then; a copy that comes out with more than its best is passed over.
 void RouteTable::fromPortal(int source, std::vector<std::pair<float, int>>& queue) {
   const std::size_t n = portals_.size();
-  float* d = &distance_[std::size_t(source) * n];
-  std::uint16_t* before = &previous_[std::size_t(source) * n];
-  // A portal can be in the queue more than once, each time with the distance it had then;
-  // copies that come out with more than its best distance are passed over.
+  float* d = &distance_[source * n];
+  std::uint16_t* before = &previous_[source * n];
+  const auto later = [](const std::pair<float, int>& x, const std::pair<float, int>& y) {
+    return x.first > y.first;
+  };
   queue.clear();
   d[source] = 0;
   before[source] = std::uint16_t(source);
   queue.push_back({0.0f, source});
-  const auto later = [](const std::pair<float, int>& x, const std::pair<float, int>& y) {
-    return x.first > y.first;
-  };
   while (!queue.empty()) {
     std::pop_heap(queue.begin(), queue.end(), later);
     const auto [at, a] = queue.back();
     queue.pop_back();
     if (at > d[a]) continue;
-    for (int i = stepFirst_[std::size_t(a)]; i < stepFirst_[std::size_t(a) + 1]; ++i) {
-      const Step& s = steps_[std::size_t(i)];
+    for (int i = stepFirst_[a]; i < stepFirst_[a + 1]; ++i) {
+      const Step& s = steps_[i];
       const float via = at + s.cost;
       if (via < d[s.portal]) {
         d[s.portal] = via;
@@ -166,7 +158,7 @@ void RouteTable::fromPortal(int source, std::vector<std::pair<float, int>>& queu
 
 int RouteTable::indexOf(dtPolyRef ref) const {
   const int p = int(mesh_->decodePolyIdPoly(ref));
-  if ((ref ^ dtPolyRef(p)) != base_ || p >= int(polyCost_.size())) return -1;
+  if ((ref ^ dtPolyRef(p)) != base_ || p >= int(polyCost_.size()) || polyCost_[p] < 0) return -1;
   return p;
 }
 
@@ -174,38 +166,33 @@ RouteTable::Answer RouteTable::find(dtPolyRef start, dtPolyRef end, const float*
                                     const float* to, const std::vector<dtPolyRef>*& corridor) {
   if (!ready()) return Answer::Unknown;
   const int s = indexOf(start), t = indexOf(end);
-  if (s < 0 || t < 0 || polyCost_[std::size_t(s)] < 0 || polyCost_[std::size_t(t)] < 0)
-    return Answer::Unknown;
+  if (s < 0 || t < 0) return Answer::Unknown;
   corridor = &corridor_;
   if (s == t) {
     corridor_.assign(1, start);
     return Answer::Found;
   }
-  if (component_[std::size_t(s)] != component_[std::size_t(t)]) return Answer::Unreachable;
+  if (component_[s] != component_[t]) return Answer::Unreachable;
 
+  // Out of the start polygon by one of its portals, the table's way to one of the end
+  // polygon's portals, and on to the end point: the cheapest of these.
   const std::size_t n = portals_.size();
-  const int* ends = &polyPortals_[std::size_t(polyFirst_[std::size_t(t)])];
-  const int nends = polyFirst_[std::size_t(t) + 1] - polyFirst_[std::size_t(t)];
-  float endCost[16];
-  const int kept = std::min(nends, 16);
-  for (int j = 0; j < kept; ++j)
-    endCost[j] = dtVdist(portals_[std::size_t(ends[j])].middle, to) * polyCost_[std::size_t(t)];
+  const int* ends = &polyPortals_[polyFirst_[t]];
+  const int nends = std::min(polyFirst_[t + 1] - polyFirst_[t], kMaxEnds);
+  float tail[kMaxEnds];
+  for (int j = 0; j < nends; ++j) tail[j] = dtVdist(portals_[ends[j]].middle, to) * polyCost_[t];
   float best = kFar;
   int first = -1, last = -1;
-  for (int i = polyFirst_[std::size_t(s)]; i < polyFirst_[std::size_t(s) + 1]; ++i) {
-    const int a = polyPortals_[std::size_t(i)];
-    const float head = dtVdist(from, portals_[std::size_t(a)].middle) * polyCost_[std::size_t(s)];
-    const float* row = &distance_[std::size_t(a) * n];
+  for (int i = polyFirst_[s]; i < polyFirst_[s + 1]; ++i) {
+    const int a = polyPortals_[i];
+    const float head = dtVdist(from, portals_[a].middle) * polyCost_[s];
+    const float* row = &distance_[a * n];
     for (int j = 0; j < nends; ++j) {
-      const int b = ends[j];
-      const float tail = j < kept ? endCost[j]
-                                  : dtVdist(portals_[std::size_t(b)].middle, to) *
-                                        polyCost_[std::size_t(t)];
-      const float total = head + row[b] + tail;
+      const float total = head + row[ends[j]] + tail[j];
       if (total < best) {
         best = total;
         first = a;
-        last = b;
+        last = ends[j];
       }
     }
   }
@@ -214,53 +201,50 @@ RouteTable::Answer RouteTable::find(dtPolyRef start, dtPolyRef end, const float*
 }
 
 // The corridor of polygons along the table's portals from `first` to `last`, from polygon
-// `start` to `end`. Where two portals in a row belong to the polygon before the last one
-// crossed (equal ways round), the corridor steps back rather than double back on itself.
+// `start` to `end`. Where two portals in a row belong to the polygon before the one just
+// entered (ways of equal length), the corridor steps back rather than double back on itself.
 bool RouteTable::walk(int start, int end, int first, int last) {
   const std::size_t n = portals_.size();
-  const std::uint16_t* before = &previous_[std::size_t(first) * n];
-  portalsWalked_.clear();
+  const std::uint16_t* before = &previous_[first * n];
+  std::vector<int>& way = portalsWalked_;  // from `last` back to `first`
+  way.clear();
   for (int x = last; x != first; x = before[x]) {
-    portalsWalked_.push_back(x);
-    if (portalsWalked_.size() > n) return false;
+    way.push_back(x);
+    if (way.size() > n) return false;
   }
-  portalsWalked_.push_back(first);
+  way.push_back(first);
 
   if (++stamp_ == std::numeric_limits<int>::max()) {
     std::fill(stampOf_.begin(), stampOf_.end(), 0);
     stamp_ = 1;
   }
-  const std::vector<int>& order = portalsWalked_;
   std::vector<int>& polys = polysWalked_;
   polys.clear();
   const auto enter = [&](int p) {
-    if (stampOf_[std::size_t(p)] == stamp_) {  // been here: cut the loop
-      const int place = placeOf_[std::size_t(p)];
-      for (std::size_t i = std::size_t(place) + 1; i < polys.size(); ++i)
-        stampOf_[std::size_t(polys[i])] = 0;
-      polys.resize(std::size_t(place) + 1);
+    if (stampOf_[p] == stamp_) {  // been here: cut the loop
+      for (std::size_t i = placeOf_[p] + 1; i < polys.size(); ++i) stampOf_[polys[i]] = 0;
+      polys.resize(placeOf_[p] + 1);
       return;
     }
-    stampOf_[std::size_t(p)] = stamp_;
-    placeOf_[std::size_t(p)] = int(polys.size());
+    stampOf_[p] = stamp_;
+    placeOf_[p] = int(polys.size());
     polys.push_back(p);
   };
+  const auto on = [](const Portal& pt, int p) { return pt.polys[0] == p || pt.polys[1] == p; };
   enter(start);
-  for (auto it = order.rbegin(); it != order.rend(); ++it) {
-    const Portal& pt = portals_[std::size_t(*it)];
-    int at = polys.back();
-    if (pt.polys[0] != at && pt.polys[1] != at) {
+  for (auto it = way.rbegin(); it != way.rend(); ++it) {
+    const Portal& pt = portals_[*it];
+    if (!on(pt, polys.back())) {
       if (polys.size() < 2) return false;
-      stampOf_[std::size_t(at)] = 0;
+      stampOf_[polys.back()] = 0;
       polys.pop_back();
-      at = polys.back();
-      if (pt.polys[0] != at && pt.polys[1] != at) return false;
+      if (!on(pt, polys.back())) return false;
     }
-    enter(pt.polys[0] == at ? pt.polys[1] : pt.polys[0]);
+    enter(pt.polys[0] == polys.back() ? pt.polys[1] : pt.polys[0]);
   }
   if (polys.back() != end) {
-    if (stampOf_[std::size_t(end)] != stamp_) return false;
-    polys.resize(std::size_t(placeOf_[std::size_t(end)]) + 1);
+    if (stampOf_[end] != stamp_) return false;
+    polys.resize(placeOf_[end] + 1);
   }
   corridor_.resize(polys.size());
   for (std::size_t i = 0; i < polys.size(); ++i) corridor_[i] = base_ | dtPolyRef(polys[i]);
