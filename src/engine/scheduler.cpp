@@ -42,6 +42,11 @@ void Scheduler::retire(SequenceOwner* o) {
 
 void Wait::rejectNotANumber() { throw std::invalid_argument("wait() of NaN seconds"); }
 
+Scheduler::Scheduler() {
+  headKey_[0] = 0;
+  std::fill(headKey_ + 1, headKey_ + kHeadRoom, kNoKey);
+}
+
 Scheduler::~Scheduler() {
   clear();
   freeBlocks();
@@ -55,7 +60,8 @@ void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
     o = owner.sequences_ = adopt();  // if this fails, the sequence still owns its frame
   Promise& p = sequence.release().promise();
   p.owner = o;
-  p.order = nextOrder_++;
+  p.order = nextOrder_;
+  nextOrder_ += kLanes;
   p.generation = o->generation;
   ++o->running;
   ++live_;
@@ -183,25 +189,21 @@ void Scheduler::addHead(Key key, int lane) {
 }
 
 void Scheduler::placeHead(Key key, int lane) {
-  // busy_ counts this lane already: its place is the one before the kNoKey.
+  // busy_ counts this lane already: its place is the last of the row, before a kNoKey.
   if (headFirst_ + busy_ + 1 > kHeadRoom) [[unlikely]] {
-    // Back to the start of the room, with the 0 before and the kNoKey after.
+    // Back to the start of the room, with the 0 before; all after is kNoKey again.
     std::copy(headKey_ + headFirst_ - 1, headKey_ + headFirst_ + busy_, headKey_);
-    std::copy(headLane_ + headFirst_ - 1, headLane_ + headFirst_ + busy_, headLane_);
+    std::fill(headKey_ + busy_ + 1, headKey_ + kHeadRoom, kNoKey);
     headFirst_ = 1;
   }
-  std::uint32_t at = headFirst_ + busy_ - 1;
-  headKey_[at + 1] = kNoKey;
-  for (; key < headKey_[at - 1]; --at) {
-    headKey_[at] = headKey_[at - 1];
-    headLane_[at] = headLane_[at - 1];
-  }
-  headKey_[at] = key;
-  headLane_[at] = static_cast<std::uint8_t>(lane);
+  key |= static_cast<unsigned>(lane);  // below the start order, which steps by kLanes
+  Key* at = headKey_ + headFirst_ + busy_ - 1;
+  for (; key < at[-1]; --at) at[0] = at[-1];
+  *at = key;
 }
 
 Scheduler::Promise& Scheduler::popFirstLane() {
-  const int i = headLane_[headFirst_];
+  const int i = static_cast<int>(static_cast<std::uint64_t>(headKey_[headFirst_]) & (kLanes - 1));
   headKey_[headFirst_++] = 0;
   Lane& lane = lanes_[i];
   Promise& p = *lane.head->waits[lane.headAt];

@@ -30,7 +30,7 @@ class Behaviour;
 
 class Scheduler {
  public:
-  Scheduler() = default;
+  Scheduler();
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
   Scheduler& operator=(const Scheduler&) = delete;
@@ -88,8 +88,9 @@ class Scheduler {
   static constexpr std::uint64_t kFreeLane = ~std::uint64_t{0};  // bits of a NaN: no wait's
   // The heads of the busy lanes are kept sorted in a row that moves forward: the first is
   // taken from the front, and a lane's next head, usually among the latest, goes in from
-  // the back. A key of 0 before the row and kNoKey after it end every search; the row goes
-  // back to the start of its room when it reaches the end.
+  // the back. A key of 0 before the row and kNoKey everywhere after it end every search;
+  // the row goes back to the start of its room when it reaches the end. Start orders step
+  // by kLanes, so a head's key in the row carries its lane in its lowest bits.
   static constexpr std::uint32_t kHeadRoom = 4 * kLanes;
   struct Filed {  // a wait in the heap
     Key key;
@@ -114,7 +115,7 @@ class Scheduler {
   NH_HOT int laneFor(std::uint64_t lengthBits);  // -1: no lane free for this length
   NH_HOT void push(int lane, Promise& p, Key key);
   NH_HOT void addHead(Key key, int lane);  // a lane's head joins the sorted heads
-  NH_HOT void placeHead(Key key, int lane);  // in the place the first head just left
+  NH_HOT void placeHead(Key key, int lane);  // from the back of the row
   NH_HOT Promise& popFirstLane();  // the first wait of the lane with the earliest head
 #undef NH_HOT
   [[gnu::noinline]] void fileNextFrame(Promise& p);
@@ -132,9 +133,8 @@ class Scheduler {
   Lane lanes_[kLanes];
   Block* spare_ = nullptr;
   Key heapFirst_ = kNoKey;  // the key of the heap's first wait
-  // The key and the lane of each busy lane's head, earliest first from headFirst_.
-  Key headKey_[kHeadRoom] = {0, kNoKey};
-  std::uint8_t headLane_[kHeadRoom] = {};
+  // The key of each busy lane's head with its lane, earliest first from headFirst_.
+  Key headKey_[kHeadRoom];
   std::uint32_t headFirst_ = 1;
   std::uint32_t busy_ = 0;  // how many lanes hold waits
   std::vector<Filed> heap_;          // waits outside the lanes, a min-heap on the key
