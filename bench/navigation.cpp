@@ -101,21 +101,23 @@ std::vector<glm::vec3> housePoints(int count) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> across(0.3f, 23.7f), up(0.0f, 1.8f);
   std::vector<glm::vec3> points;
-  for (int i = 0; i < count; ++i) points.push_back({across(rng), i % 3 ? 0.0f : up(rng), across(rng)});
+  for (int i = 0; i < count; ++i)
+    points.push_back({across(rng), i % 3 ? 0.0f : up(rng), across(rng)});
   return points;
 }
 
-// Paths between every two of 120 points over the house (14,280 queries), none asked twice,
-// found on the route table (1) or by Detour's own search (0, the peer). The counters compare
-// the route table's answers with Detour's over all the pairs: the same status every time, a
-// partial path the same corners, and the length of a complete one as a ratio to Detour's.
+// Paths between every two of 120 points over the house (14,280 queries, a third of the points
+// up to 1.8 m in the air), none asked twice, found on the route table (1) or by Detour's own
+// search (0, the peer). The counters compare the route table's answers with Detour's over all
+// the pairs: the same status every time, a partial path the same corners, and the length of a
+// complete one as a ratio to Detour's (mean, worst, best, how many differ by over 1 %).
 void BM_PathsAllOverTheHouse(benchmark::State& state) {
   const bool routes = state.range(0) != 0;
   NavScene table(true), detour(true, 0.2f, false);
   table.nav->keepCorridors(0);
   detour.nav->keepCorridors(0);
   const std::vector<glm::vec3> points = housePoints(120);
-  double ratioSum = 0, worst = 0, longer1 = 0;
+  double ratioSum = 0, worst = 0, best = 2, longer1 = 0, shorter1 = 0;
   int complete = 0, partial = 0, statusDiffers = 0, partialDiffers = 0;
   NavPath a, b;
   for (std::size_t i = 0; i < points.size(); ++i)
@@ -133,7 +135,9 @@ void BM_PathsAllOverTheHouse(benchmark::State& state) {
         const double r = b.length() > 1e-4f ? a.length() / b.length() : 1.0;
         ratioSum += r;
         worst = std::max(worst, r);
+        best = std::min(best, r);
         longer1 += r > 1.01;
+        shorter1 += r < 0.99;
       }
     }
   NavScene& s = routes ? table : detour;
@@ -151,7 +155,9 @@ void BM_PathsAllOverTheHouse(benchmark::State& state) {
   state.counters["partial_differs"] = partialDiffers;
   state.counters["ratio_mean"] = complete ? ratioSum / complete : 0;
   state.counters["ratio_worst"] = worst;
-  state.counters["over_1pct"] = longer1;
+  state.counters["ratio_best"] = best;
+  state.counters["over_1pct"] = longer1;  // paths more than 1 % longer than Detour's
+  state.counters["under_1pct"] = shorter1;
   state.SetLabel(routes ? "route table" : "Detour's search (peer)");
 }
 BENCHMARK(BM_PathsAllOverTheHouse)->Arg(1)->Arg(0);
