@@ -28,7 +28,6 @@ SequenceOwner* Scheduler::adopt() {
   SequenceOwner* o = spareOwners;
   if (o) spareOwners = o->nextFree;
   else o = new SequenceOwner;
-  o->scheduler = this;
   o->generation = ++generations;
   o->running = 0;
   return o;
@@ -59,6 +58,7 @@ void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
   if (!o) [[unlikely]]
     o = owner.sequences_ = adopt();  // if this fails, the sequence still owns its frame
   Promise& p = sequence.release().promise();
+  p.scheduler = this;
   p.owner = o;
   p.order = nextOrder_;
   nextOrder_ += kLanes;
@@ -83,7 +83,7 @@ void Scheduler::resume(Promise& p) {
 void fileWait(Sequence::promise_type& p, double seconds) {
   // Even a sequence ended while it ran: like any ended one, it is freed, not resumed, when
   // this wait comes up.
-  p.owner->scheduler->schedule(p, seconds);
+  p.scheduler->schedule(p, seconds);
 }
 
 void Scheduler::run(Promise& p) {

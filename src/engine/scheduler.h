@@ -10,8 +10,9 @@
 // ending a wait in a lane costs O(1); a frame in which nothing is due costs one comparison,
 // however many waits are pending.
 //
-// A sequence files its own waits: `co_await wait(s)` reaches the scheduler through its
-// owner's record, so the length goes straight from the coroutine to a lane.
+// A sequence files its own waits: `co_await wait(s)` reaches the scheduler through the
+// pointer its frame got when it started, so the length goes straight from the coroutine
+// to a lane.
 //
 // Ending a sequence early (its owner's object was deactivated or destroyed) moves its
 // owner's record to a new generation, which ends all the owner's sequences at once; each

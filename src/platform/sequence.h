@@ -27,7 +27,6 @@ class Scheduler;
 // to the system, so a frame of an ended sequence may point at one long after its behaviour
 // is gone and still see that it has ended.
 struct SequenceOwner {
-  Scheduler* scheduler = nullptr;  // of its behaviour's scene
   std::uint64_t generation = 0;
   std::uint32_t running = 0;  // sequences of this generation, started and not yet ended
   SequenceOwner* nextFree = nullptr;
@@ -37,6 +36,7 @@ class Sequence {
  public:
   struct promise_type {
     // Kept small: thousands of these wait at once. Set when the sequence is started.
+    Scheduler* scheduler;  // its owner's scene's: where its waits are filed
     SequenceOwner* owner;
     std::uint64_t order;       // start order, the tie-break of equal due times
     std::uint64_t due;         // when its wait ends, as bits that sort as unsigned integers
