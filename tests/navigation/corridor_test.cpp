@@ -3,6 +3,8 @@
 // answer, and a new bake works everything out afresh for the new mesh.
 #include <gtest/gtest.h>
 
+#include <glm/geometric.hpp>
+
 #include "big_house.h"
 #include "house.h"
 
@@ -93,6 +95,37 @@ TEST(PathCorridors, TheRouteTableAgreesWithDetoursSearchAndKeepsAsShort) {
     EXPECT_GT(c.complete, 2000);
     EXPECT_LE(c.ratioSum / c.complete, kMeanRatio);
   }
+}
+
+// Where the route table and the crowd's own planning go different ways round (10.2 m against
+// 8.0 m here; elsewhere it is the other way), the agent walks the path it reports: what is
+// left to walk goes down by what it walks, with no jump when the crowd would have planned
+// its own, and the walk is as long as the path said.
+TEST(PathCorridors, AnAgentWalksThePathItReports) {
+  BigHouse h;
+  GameObject& e = h.scene->createObject("Enemy");
+  e.transform().setPosition({10.61f, 0, 7.04f});
+  NavMeshAgent& a = e.addComponent<NavMeshAgent>();
+  a.speed = 3;
+  a.acceleration = 20;
+  h.nav->bake();
+  const glm::vec3 to(13.86f, 0, 2.40f);
+  NavPath path;
+  ASSERT_EQ(h.scene->navigation().calculatePath(e.transform().position(), to, path),
+            NavPathStatus::Complete);
+  ASSERT_TRUE(a.setDestination(to));
+  EXPECT_NEAR(a.remainingDistance(), path.length(), 0.01f);
+  float last = a.remainingDistance(), walked = 0;
+  for (int i = 0; i < 60 * 8 && a.remainingDistance() > 0.05f; ++i) {
+    const glm::vec3 before = e.transform().position();
+    h.step();
+    const float step = glm::distance(before, e.transform().position());
+    walked += step;
+    EXPECT_NEAR(a.remainingDistance(), last - step, 0.1f) << "frame " << i;
+    last = a.remainingDistance();
+  }
+  EXPECT_LT(glm::distance(e.transform().position(), path.corners.back()), 0.2f);
+  EXPECT_NEAR(walked, path.length(), 0.05f * path.length());
 }
 
 TEST(PathCorridors, EachBakeWorksTheRoutesOutAfreshAndForgetsKeptCorridors) {

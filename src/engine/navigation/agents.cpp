@@ -16,6 +16,8 @@ namespace {
 constexpr float kAgentReach[3] = {1.0f, 2.0f, 1.0f};  // how far off the mesh an agent may stand
 constexpr float kDestinationReach[3] = {2.0f, 4.0f, 2.0f};  // and a destination may lie
 constexpr int kMaxCorners = 64;
+// Polygons an agent's corridor holds: what dtCrowd gives each agent's corridor.
+constexpr int kCrowdPath = 256;
 
 glm::vec3 vec(const float* p) {
   return {p[0], p[1], p[2]};
@@ -131,7 +133,7 @@ bool NavigationSystem::Impl::request(AgentState& s) {
   // The path is known at once: its status and length do not wait for the crowd.
   const glm::vec3 from = s.slot >= 0 ? vec(crowd->getAgent(s.slot)->npos) : feet(a);
   const float f[3] = {from.x, from.y, from.z};
-  s.remaining = freshRemaining(s, f);
+  s.remaining = freshRemaining(s, f, s.slot >= 0);
   s.remainingKnown = true;
   if (s.status == NavPathStatus::Partial)
     warn(fmt::format("navigation: agent '{}' cannot reach {}; it walks to the nearest point it can",
@@ -139,7 +141,24 @@ bool NavigationSystem::Impl::request(AgentState& s) {
   return s.status != NavPathStatus::Invalid;
 }
 
-float NavigationSystem::Impl::freshRemaining(AgentState& s, const float* from) {
+// The crowd would plan the agent's path itself over the next frames, with Detour's search;
+// a complete path found now is handed to it instead, so the agent sets off at once along the
+// very path whose length and status it reports. (DetourCrowd does the same with a path its
+// queue has found.) An agent in another polygon than the path's first, or a path longer than
+// the crowd's corridor holds, is left to the crowd's planning.
+void NavigationSystem::Impl::walkCorridor(AgentState& s, const dtPolyRef* path, int count) {
+  dtCrowdAgent* ag = crowd->getEditableAgent(s.slot);
+  if (!ag || count <= 0 || count >= kCrowdPath || ag->corridor.getFirstPoly() != path[0]) return;
+  ag->corridor.setCorridor(s.targetPos, path, count);
+  ag->boundary.reset();
+  ag->partial = false;
+  ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+  ag->targetReplan = false;
+  ag->targetReplanTime = 0;
+  ag->targetPathqRef = DT_PATHQ_INVALID;
+}
+
+float NavigationSystem::Impl::freshRemaining(AgentState& s, const float* from, bool walkIt) {
   float start[3];
   const dtPolyRef startRef = nearest(vec(from), kAgentReach, start);
   if (!startRef || !s.targetOnMesh) {
@@ -155,6 +174,7 @@ float NavigationSystem::Impl::freshRemaining(AgentState& s, const float* from) {
   }
   const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || path[npath - 1] != s.targetRef;
   s.status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+  if (walkIt && !partial) walkCorridor(s, path, npath);
   float end[3] = {s.targetPos[0], s.targetPos[1], s.targetPos[2]};
   if (partial) query->closestPointOnPoly(path[npath - 1], s.targetPos, end, nullptr);
   // A partial path still has the gap to the destination before it is done.

@@ -73,7 +73,9 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   dtStatus corridor(dtPolyRef start, dtPolyRef end, const float* from, const float* to,
                     const dtPolyRef*& path, int& count);
   // Path length from `from` to the agent's destination along a fresh path, with its status.
-  float freshRemaining(AgentState& s, const float* from);
+  // With `walkIt`, a complete path also becomes the corridor the agent's crowd walks.
+  float freshRemaining(AgentState& s, const float* from, bool walkIt = false);
+  void walkCorridor(AgentState& s, const dtPolyRef* path, int count);
   // Straight-path length along the agent's corridor from where it stands.
   float corridorLength(AgentState& s, const dtCrowdAgent& ag);
 
