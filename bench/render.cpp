@@ -1,12 +1,14 @@
 // The playable slice in a window on SDL's offscreen driver: frames per second of the Test
 // Room with the torch on at each quality preset (game logic, picture and interface, finished
-// on the GPU each frame), the CPU time to issue a frame, and the time to the first frame.
+// on the GPU each frame), standing still and looking around, the CPU time to issue a frame,
+// and the time to the first frame.
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
 // LP_NUM_THREADS=2 taskset -c 0,1 nh_bench_render.
 // `nh_bench_render --picture FILE [--quality N]` writes the measured frame as a PNG instead.
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -51,16 +53,55 @@ nh::WindowedGame& slice() {
   return *game;
 }
 
+// A finger on the look area, sweeping the view from side to side: the camera and the torch
+// turn every frame, so its shadow map is drawn every frame.
+class LookingAround {
+ public:
+  explicit LookingAround(nh::WindowedGame& game) : game_(game) { send(Type::FingerDown, {0, 0}); }
+  ~LookingAround() {
+    send(Type::FingerMove, start_ - at_);  // back to where the sweep began
+    send(Type::FingerUp, {0, 0});
+  }
+  void step() {
+    // 3 px a frame at 0.2 degrees a pixel: 36 degrees a second, turning back every second.
+    if (++frames_ % 60 == 0) direction_ = -direction_;
+    send(Type::FingerMove, {3.0f * direction_, 0});
+  }
+
+ private:
+  using Type = nh::WindowEvent::Type;
+  void send(Type type, glm::vec2 delta) {
+    nh::WindowEvent e;
+    e.type = type;
+    e.finger = 7;
+    at_ += delta;
+    e.position = at_;
+    e.delta = delta;
+    game_.handle(e);
+  }
+  nh::WindowedGame& game_;
+  const glm::vec2 start_{900, 360};  // inside the look area, the right 60 % of the screen
+  glm::vec2 at_ = start_;
+  float direction_ = 1;
+  int frames_ = 30;          // starts at the middle of a sweep
+};
+
+// Each iteration one frame at quality range(0); range(1) = 1: the player looks around.
 void BM_SliceFrame(benchmark::State& state) {
   nh::WindowedGame& game = slice();
   game.scene().setQualityLevel(int(state.range(0)));
+  std::optional<LookingAround> looking;
+  if (state.range(1)) looking.emplace(game);
   game.frame(1.0f / 60);
   glFinish();
   double submit = 0, ui = 0;
+  int kept = 0;
   for (auto _ : state) {
+    if (looking) looking->step();
     game.frame(1.0f / 60);
     submit += game.renderer().stats().submitMs;
     ui += game.ui().submitMs();
+    kept += game.renderer().stats().shadowKept;
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
@@ -68,8 +109,17 @@ void BM_SliceFrame(benchmark::State& state) {
   state.counters["ui_ms"] = ui / double(state.iterations());
   state.counters["draws"] = game.renderer().stats().drawCalls;
   state.counters["tris"] = game.renderer().stats().triangles;
+  state.counters["shadow_kept"] = double(kept) / double(state.iterations());
 }
-BENCHMARK(BM_SliceFrame)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// Standing still first: looking around leaves the view turned a little.
+BENCHMARK(BM_SliceFrame)
+    ->ArgNames({"quality", "looking"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_SliceFrame)
+    ->ArgNames({"quality", "looking"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // From nothing to the first frame of the Test Room finished: renderer, interface, scene load,
 // one frame drawn (the window itself is already open, as SDL opens it before any of this).

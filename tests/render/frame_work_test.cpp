@@ -1,7 +1,10 @@
 // What a frame gives the software renderer to do: merged things out of the camera's view and
 // the torch's beam send nothing, round things are as fine as their size on screen asks, and
-// the torch's shadows still fall where they should.
+// the torch's shadows still fall where they should, and its shadow map is drawn again only
+// when something in its beam has changed.
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -108,6 +111,49 @@ TEST(FrameWork, TheCrateShadowsTheWallBehindItAndItsLitFacesKeepTheirLight) {
   check("alone");
   for (int i = 0; i < 35; ++i) stage.draw(r);
   check("merged");
+}
+
+TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAnythingDoes) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});
+  Stage stage;
+  for (int i = 0; i < 40; ++i) stage.draw(r);
+  std::vector<std::uint8_t> before = stage.draw(r);
+  ASSERT_TRUE(r.stats().shadows);
+  EXPECT_TRUE(r.stats().shadowKept);
+  // The same picture but for the film grain, which changes every frame.
+  auto same = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    int most = 0;
+    for (size_t i = 0; i < a.size() && a.size() == b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    return a.size() == b.size() && most <= 2;
+  };
+  EXPECT_TRUE(same(stage.draw(r), before));
+
+  struct Case {
+    const char* change;
+    std::function<void()> apply;
+  };
+  const Case cases[] = {
+      {"the crate moves", [&] { stage.crate.transform().setLocalPosition({0.3f, 0.5f, 2}); }},
+      {"the crate moves on", [&] { stage.crate.transform().setLocalPosition({0.5f, 0.5f, 2}); }},
+      {"the ball is switched off", [&] { stage.ball.setActive(false); }},
+      {"the torch turns", [&] { stage.torch.transform().lookAt({0.3f, 0.8f, 2}); }},
+      {"the beam widens", [&] { stage.torch.getComponent<Light>()->spotAngle = 80; }},
+      {"a finer map", [&] { stage.services.qualityLevel = 2; }},
+  };
+  for (const Case& c : cases) {
+    c.apply();
+    std::vector<std::uint8_t> changed = stage.draw(r, stage.services.qualityLevel);
+    EXPECT_FALSE(r.stats().shadowKept) << c.change;
+    EXPECT_TRUE(same(stage.draw(r, stage.services.qualityLevel), changed)) << c.change << ", then still";
+    EXPECT_TRUE(r.stats().shadowKept) << c.change << ", then still";
+  }
+  // The crate moved right, and its shadow on the wall with it: a kept map shows where it is now.
+  Renderer fresh({NH_ASSET_DIR, "", [](const std::string&) {}});
+  std::vector<std::uint8_t> kept = stage.draw(r, 2), drawn = stage.draw(fresh, 2);
+  ASSERT_TRUE(r.stats().shadowKept);
+  for (glm::vec2 at : {glm::vec2{0.5f, 0.58f}, glm::vec2{0.62f, 0.58f}, glm::vec2{0.7f, 0.58f}})
+    EXPECT_NEAR(mean(kept, at, at + 0.06f), mean(drawn, at, at + 0.06f), 2) << at.x;
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ const GpuMesh& Renderer::meshOf(const DrawItem& d, const ViewDetail& detail) {
 }
 
 // The torch's shadow map: the depth of what its cone holds, seen from the light. Returns the
-// matrix from the world into the map's texture coordinates.
+// matrix from the world into the map's texture coordinates. While the light and everything
+// its cone holds stand still, last frame's map is still true and is kept.
 glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
                                   const std::vector<const DrawItem*>& alone) {
   auto& m = *impl_;
@@ -30,7 +31,32 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
       glm::radians(std::clamp(l.light->spotAngle + 10.0f, 5.0f, 170.0f)), 1.0f, 0.05f,
       std::max(l.light->range, 0.1f));
   glm::mat4 lightViewProj = lightProj * lightView;
+  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  Frustum beam(lightViewProj);
+  const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
+
+  // What the map is drawn from this frame: the beam, the merged meshes as they are, and the
+  // lone casters in the beam with where they stand.
+  ShadowSource source;
+  source.lightViewProj = lightViewProj;
+  source.size = q.shadowSize;
+  source.batches = m.batches.generation();
+  for (const DrawItem* item : alone) {
+    const DrawItem& d = *item;
+    if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
+    // The torch's own housing sits at the light: it must not shadow the whole beam.
+    if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
+    const GpuMesh& mesh = meshOf(d, beamDetail);
+    if (!beam.sees(glm::vec3(d.model[3]), worldRadius(d.model, mesh.radius))) continue;
+    source.casters.push_back({&mesh, d.model, isClosed(d.renderer->mesh)});
+  }
+  GLuint before = m.shadow.texture();
   m.shadow.ensure(q.shadowSize);
+  if (m.shadow.texture() == before && m.shadowSource && *m.shadowSource == source) {
+    stats_.shadowKept = true;
+    return bias * lightViewProj;
+  }
+
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadow.framebuffer());
   glViewport(0, 0, q.shadowSize, q.shadowSize);
   glEnable(GL_DEPTH_TEST);
@@ -45,31 +71,23 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
   glPolygonOffset(1.5f, 2.0f);
   glUseProgram(m.depthProgram);
   glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  Frustum beam(lightViewProj);
-  const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
   glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
   for (const StaticBatches::Batch& b : m.batches.casters()) {
     if (b.closed) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
     countDraw(m.batches.draw(b, beam, beamDetail));
   }
-  for (const DrawItem* item : alone) {
-    const DrawItem& d = *item;
-    if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
-    // The torch's own housing sits at the light: it must not shadow the whole beam.
-    if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
-    const GpuMesh& mesh = meshOf(d, beamDetail);
-    if (!beam.sees(glm::vec3(d.model[3]), worldRadius(d.model, mesh.radius))) continue;
-    if (isClosed(d.renderer->mesh)) glEnable(GL_CULL_FACE);
+  for (const ShadowSource::Caster& c : source.casters) {
+    if (c.closed) glEnable(GL_CULL_FACE);
     else glDisable(GL_CULL_FACE);
-    glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(d.model));
-    glBindVertexArray(mesh.vao);
-    glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
-    countDraw(mesh.count);
+    glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(c.model));
+    glBindVertexArray(c.mesh->vao);
+    glDrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+    countDraw(c.mesh->count);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
-  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  m.shadowSource = std::move(source);
   return bias * lightViewProj;
 }
 

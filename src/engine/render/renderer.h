@@ -36,6 +36,7 @@ struct FrameStats {
   int triangles = 0;  // submitted, in every pass
   int lights = 0;
   bool shadows = false;
+  bool shadowKept = false;  // the torch's shadow map of the frame before was still true
   glm::ivec2 renderSize{0};
   double submitMs = 0;  // CPU time of the calling thread spent issuing the frame
 };

@@ -3,6 +3,8 @@
 // shadow map and the particles): its programs, targets and merged meshes.
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 #include <sstream>
 #include <string>
 
@@ -53,6 +55,21 @@ struct GlowProgram {
   }
 };
 
+// What a shadow map was drawn from; the same source gives the same map.
+struct ShadowSource {
+  struct Caster {
+    const GpuMesh* mesh;
+    glm::mat4 model;
+    bool closed;
+    bool operator==(const Caster&) const = default;
+  };
+  glm::mat4 lightViewProj{1};
+  int size = 0;
+  std::uint64_t batches = 0;  // StaticBatches::generation()
+  std::vector<Caster> casters;  // lone ones, in the order drawn
+  bool operator==(const ShadowSource&) const = default;
+};
+
 struct Renderer::Impl {
   RendererOptions options;
   std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
@@ -64,6 +81,7 @@ struct Renderer::Impl {
   GLuint emptyVao = 0;
   SceneTarget target;
   ShadowMap shadow;
+  std::optional<ShadowSource> shadowSource;  // of what the shadow map holds now
   StaticBatches batches;
   std::int64_t frame = 0;
 

@@ -72,6 +72,7 @@ std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& 
 
 void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets& assets) {
   release();
+  ++generation_;
   struct Group {
     std::vector<BatchVertex> vertices;
     std::vector<std::uint32_t> indices;

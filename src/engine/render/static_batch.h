@@ -54,6 +54,8 @@ class StaticBatches {
   // indices drawn, 0 when it sees none.
   GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail);
   int merged() const { return int(members_.size()); }
+  // Changes whenever the merged meshes are built anew.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   struct Track {
@@ -69,6 +71,7 @@ class StaticBatches {
   int stillFrames_;
   std::unordered_map<const MeshRenderer*, Track> tracks_;
   std::int64_t frame_ = 0;
+  std::uint64_t generation_ = 0;
   std::vector<const MeshRenderer*> members_;
   std::vector<Batch> batches_, casters_;
   std::vector<GLsizei> counts_;      // scratch for draw()
