@@ -113,6 +113,31 @@ TEST(FrameWork, TheCrateShadowsTheWallBehindItAndItsLitFacesKeepTheirLight) {
   check("merged");
 }
 
+TEST(FrameWork, MergedThingsWearTheirOwnPicturesOfEverySize) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});
+  Stage stage;
+  // Pictures of two sizes and plain colours, side by side on the wall, in the torch's light.
+  const char* pictures[] = {"builtin:planks", "builtin:metal", "", "builtin:fabric", "builtin:plaster"};
+  for (int i = 0; i < 5; ++i) {
+    GameObject& panel = stage.block("Panel", {-1.2f + 0.6f * i, 1.4f, 3.4f}, {0.5f, 0.5f, 0.05f});
+    MeshRenderer& m = *panel.getComponent<MeshRenderer>();
+    m.material.texture = pictures[i];
+    m.material.color = {0.9f, 0.8f, 0.7f, 1};
+  }
+  std::vector<std::uint8_t> alone = stage.draw(r, 0);
+  for (int i = 0; i < 40; ++i) stage.draw(r, 0);
+  std::vector<std::uint8_t> merged = stage.draw(r, 0);
+  // Film grain aside, the same picture: every panel shows its own picture.
+  int most = 0, differing = 0;
+  for (size_t i = 0; i < alone.size(); ++i) {
+    int d = std::abs(alone[i] - merged[i]);
+    most = std::max(most, d);
+    differing += d > 2;
+  }
+  EXPECT_LE(differing, int(alone.size() / 1000)) << "largest difference " << most;
+}
+
 TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAnythingDoes) {
   if (!window()) GTEST_SKIP() << "no GL context";
   Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});

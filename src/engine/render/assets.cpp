@@ -46,9 +46,9 @@ const GpuMesh& Assets::mesh(const std::string& name, Asker asker, int segments) 
   return meshes_.emplace(key, upload(data)).first->second;
 }
 
-GLuint Assets::texture(const std::string& name, Asker asker) {
+const Image& Assets::image(const std::string& name, Asker asker) {
   auto object = [&] { return asker ? asker->path() : std::string("?"); };
-  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  if (auto it = images_.find(name); it != images_.end()) return it->second;
   Image image;
   if (name.empty()) {
     image = {1, 1, {255, 255, 255, 255}};
@@ -66,7 +66,12 @@ GLuint Assets::texture(const std::string& name, Asker asker) {
                                               path(name), object(), error));
   }
   if (image.rgba.empty()) image = placeholderImage();
-  return textures_.emplace(name, uploadTexture(image)).first->second;
+  return images_.emplace(name, std::move(image)).first->second;
+}
+
+GLuint Assets::texture(const std::string& name, Asker asker) {
+  if (auto it = textures_.find(name); it != textures_.end()) return it->second;
+  return textures_.emplace(name, uploadTexture(image(name, asker))).first->second;
 }
 
 }  // namespace nh::render

@@ -101,6 +101,41 @@ GLuint uploadTexture(const Image& image, bool srgb) {
   return t;
 }
 
+GLuint uploadTextureLayers(const std::vector<const Image*>& layers, int width, int height) {
+  GLuint t = 0;
+  glGenTextures(1, &t);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, t);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  std::vector<Image> mips;
+  for (const Image* layer : layers) {
+    if (layer->width == 1 && layer->height == 1) {
+      Image plain{width, height, {}};
+      for (int i = 0; i < width * height; ++i)
+        plain.rgba.insert(plain.rgba.end(), layer->rgba.begin(), layer->rgba.begin() + 4);
+      mips.push_back(std::move(plain));
+    } else {
+      mips.push_back(*layer);
+    }
+  }
+  int level = 0;
+  for (;; ++level) {
+    const int w = mips[0].width, h = mips[0].height;
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_SRGB8_ALPHA8, w, h, GLsizei(mips.size()), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    for (size_t i = 0; i < mips.size(); ++i)
+      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                      mips[i].rgba.data());
+    if (w <= 1 && h <= 1) break;
+    for (Image& m : mips) m = halve(m, true);
+  }
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, level);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  return t;
+}
+
 namespace {
 
 // A driver's log without the blank lines and spaces it ends with.

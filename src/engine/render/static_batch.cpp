@@ -15,6 +15,7 @@ struct BatchVertex {
   glm::vec2 uv;
   glm::vec4 tint;
   glm::vec3 glow;
+  float layer;  // of the batch's array texture
 };
 
 glm::vec3 linear3(const glm::vec4& c) { return glm::pow(glm::max(glm::vec3(c), glm::vec3(0)), glm::vec3(2.2f)); }
@@ -31,6 +32,7 @@ bool mergeable(const MeshRenderer& r) {
 void StaticBatches::release() {
   for (std::vector<Batch>* list : {&batches_, &casters_}) {
     for (Batch& b : *list) {
+      if (b.texture) glDeleteTextures(1, &b.texture);
       glDeleteBuffers(1, &b.vbo);
       glDeleteBuffers(1, &b.ibo);
       glDeleteVertexArrays(1, &b.vao);
@@ -78,16 +80,39 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     std::vector<std::uint32_t> indices;
     glm::vec3 lo{1e9f}, hi{-1e9f};
     std::vector<Part> parts;
+    std::vector<std::string> layers;  // texture names, by layer
   };
   // Flat-sided things first, so those in view follow one another and draw as one range.
   std::vector<const DrawItem*> ordered(members);
   std::stable_partition(ordered.begin(), ordered.end(),
                         [](const DrawItem* d) { return !isRound(d->renderer->mesh); });
-  std::map<std::pair<GLuint, bool>, Group> groups;
+  // One batch for each picture size, its pictures the layers of one texture. Plain colours
+  // (1x1) go with the size most things wear.
+  using Size = std::pair<int, int>;
+  auto sizeOf = [&](const DrawItem* d) {
+    const Image& image = assets.image(d->renderer->material.texture, &d->renderer->gameObject());
+    return Size{image.width, image.height};
+  };
+  std::map<std::pair<Size, bool>, int> wearers;
+  for (const DrawItem* d : ordered)
+    if (Size size = sizeOf(d); size != Size{1, 1}) ++wearers[{size, isClosed(d->renderer->mesh)}];
+  auto plainSize = [&](bool closed) {
+    Size best{1, 1};
+    int most = 0;
+    for (const auto& [key, n] : wearers)
+      if (key.second == closed && n > most) best = key.first, most = n;
+    return best;
+  };
+  std::map<std::pair<Size, bool>, Group> groups;
   for (const DrawItem* d : ordered) {
     const MeshRenderer& r = *d->renderer;
-    GLuint texture = assets.texture(r.material.texture, &r.gameObject());
-    Group& g = groups[{texture, isClosed(r.mesh)}];
+    const bool closed = isClosed(r.mesh);
+    Size size = sizeOf(d);
+    if (size == Size{1, 1}) size = plainSize(closed);
+    Group& g = groups[{size, closed}];
+    auto layer = std::find(g.layers.begin(), g.layers.end(), r.material.texture);
+    if (layer == g.layers.end()) layer = g.layers.insert(g.layers.end(), r.material.texture);
+    const float layerIndex = float(layer - g.layers.begin());
     glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d->model)));
     glm::vec4 tint(linear3(r.material.color), 1);
     glm::vec3 glow = linear3(r.material.emission);
@@ -113,6 +138,7 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
         }
         b.tint = tint;
         b.glow = glow;
+        b.layer = layerIndex;
         g.vertices.push_back(b);
         lo = glm::min(lo, b.position);
         hi = glm::max(hi, b.position);
@@ -169,7 +195,9 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
   };
   for (auto& [key, g] : groups) {
     Batch b;
-    b.texture = key.first;
+    std::vector<const Image*> layers;
+    for (const std::string& name : g.layers) layers.push_back(&assets.image(name, nullptr));
+    b.texture = uploadTextureLayers(layers, key.first.first, key.first.second);
     b.closed = key.second;
     b.centre = (g.lo + g.hi) * 0.5f;
     b.radius = glm::length(g.hi - g.lo) * 0.5f;
@@ -181,6 +209,7 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
       attrib(2, 2, stride, offsetof(BatchVertex, uv));
       attrib(3, 4, stride, offsetof(BatchVertex, tint));
       attrib(4, 3, stride, offsetof(BatchVertex, glow));
+      attrib(5, 1, stride, offsetof(BatchVertex, layer));
     });
     batches_.push_back(std::move(b));
   }

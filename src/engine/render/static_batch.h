@@ -32,7 +32,7 @@ class StaticBatches {
   };
   struct Batch {
     GLuint vao = 0, vbo = 0, ibo = 0;
-    GLuint texture = 0;
+    GLuint texture = 0;  // GL_TEXTURE_2D_ARRAY, owned; the layers its vertices name
     bool closed = true;  // back faces may be culled
     glm::vec3 centre{0};
     float radius = 0;
