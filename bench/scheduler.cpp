@@ -166,9 +166,15 @@ class Ours {
   Stage& stage_ = scene_.createObject("stage").addComponent<Stage>();
 };
 
+// The peers' frame loops are tight; where the linker happens to place such a loop relative to
+// the 64-byte lines of instruction fetch moves its speed by half (the same instructions gave
+// scan_all 5.8 or 3.8 µs per opening frame in two builds). Each is kept out of line and
+// aligned to a line, so its speed no longer depends on the code around it.
+#define NH_PEER_LOOP [[gnu::noinline, gnu::aligned(64)]]
+
 class ScanAll {
  public:
-  void openingFrame(long f) {
+  NH_PEER_LOOP void openingFrame(long f) {
     const double now = frameTime(f);
     for (int i = 0; i < kOpeningStarts; ++i) due_.push_back(now + openingWait(i));
     for (std::size_t i = 0; i < due_.size();) {
@@ -182,7 +188,7 @@ class ScanAll {
     }
   }
   void startChain(long f) { due_.push_back(frameTime(f) + kChainWait); }
-  void chainFrame(long f) {
+  NH_PEER_LOOP void chainFrame(long f) {
     const double now = frameTime(f);
     for (double& d : due_)
       if (d <= now) {
