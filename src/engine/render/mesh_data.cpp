@@ -42,7 +42,10 @@ MeshData plane() {
 }
 
 // A surface of revolution about y: profile(t) gives (radius, height, normal radial, normal y).
-MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& profile, float vScale) {
+// With `poles`, the first and last rows are single points, and the quads that meet them are
+// single triangles: the other half would have no area, yet cost as much to set up.
+MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& profile, float vScale,
+               bool poles = false) {
   MeshData m;
   for (int r = 0; r <= rows; ++r) {
     glm::vec4 p = profile(r);
@@ -58,7 +61,8 @@ MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& 
   for (int r = 0; r < rows; ++r)
     for (int s = 0; s < segments; ++s) {
       std::uint32_t a = r * ring + s, b = a + 1, c = a + ring, d = c + 1;
-      m.indices.insert(m.indices.end(), {a, b, d, a, d, c});
+      if (!(poles && r == 0)) m.indices.insert(m.indices.end(), {a, b, d});
+      if (!(poles && r == rows - 1)) m.indices.insert(m.indices.end(), {a, d, c});
     }
   return m;
 }
@@ -83,7 +87,7 @@ MeshData sphere(int segments) {
   return lathe(segments, rings, [&](int r) {
     float phi = glm::pi<float>() * (1.0f - float(r) / rings);  // from the bottom pole up
     return glm::vec4(0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi));
-  }, 1);
+  }, 1, true);
 }
 
 MeshData cylinder(int segments) {
@@ -102,7 +106,7 @@ MeshData capsule(int segments) {
     float phi = glm::pi<float>() * (1.0f - float(k) / rings);
     float y = 0.5f * std::cos(phi) + (top ? 0.5f : -0.5f);
     return glm::vec4(0.5f * std::sin(phi), y, std::sin(phi), std::cos(phi));
-  }, 2);
+  }, 2, true);
 }
 
 }  // namespace
