@@ -1,5 +1,6 @@
 #include "engine/render/assets.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <fmt/format.h>
@@ -7,7 +8,8 @@
 namespace nh::render {
 
 Assets::~Assets() {
-  for (auto& [name, m] : meshes_) m.release();
+  for (auto& [name, levels] : meshes_)
+    for (auto& [level, m] : levels) m.release();
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
 }
 
@@ -24,9 +26,10 @@ void Assets::warnOnce(const std::string& key, const std::string& message) {
 
 const GpuMesh& Assets::mesh(const std::string& name, Asker asker, int segments) {
   auto object = [&] { return asker ? asker->path() : std::string("?"); };
-  const bool coarse = isRound(name) && segments < kRoundSegments;
-  const std::string key = coarse ? fmt::format("{}/{}", name, segments) : name;
-  if (auto it = meshes_.find(key); it != meshes_.end()) return it->second;
+  // Each level of a round primitive apart; one for any other mesh.
+  const int level = isRound(name) ? std::clamp(segments, 1, kRoundSegments) : kRoundSegments;
+  auto& levels = meshes_[name];
+  if (auto it = levels.find(level); it != levels.end()) return it->second;
   MeshData data;
   if (isPrimitive(name)) {
     data = primitiveMesh(name, segments);
@@ -43,7 +46,7 @@ const GpuMesh& Assets::mesh(const std::string& name, Asker asker, int segments) 
       data.imageHeight = p.height;
     }
   }
-  return meshes_.emplace(key, upload(data)).first->second;
+  return levels.emplace(level, upload(data)).first->second;
 }
 
 const Image& Assets::image(const std::string& name, Asker asker) {

@@ -38,7 +38,7 @@ class Assets {
   void warnOnce(const std::string& key, const std::string& message);
   std::string assetDir_;
   Warn warn_;
-  std::map<std::string, GpuMesh, std::less<>> meshes_;
+  std::map<std::string, std::map<int, GpuMesh>, std::less<>> meshes_;  // by name, then slices
   std::map<std::string, GLuint, std::less<>> textures_;
   std::map<std::string, Image, std::less<>> images_;
   std::set<std::string> warned_;

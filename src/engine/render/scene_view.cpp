@@ -3,30 +3,39 @@
 #include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
 
 namespace nh::render {
 namespace {
 
-void visit(GameObject& object, SceneView& view, float& bestDepth) {
+// Walks the active hierarchy, carrying each object's world matrix and scale down to its
+// children rather than asking every renderer to climb its parents again.
+void visit(GameObject& object, const glm::mat4& parentWorld, glm::vec3 parentScale, SceneView& view,
+           float& bestDepth) {
   if (!object.activeSelf()) return;
+  const Transform& t = object.transform();
+  const glm::mat4 world = parentWorld * (glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                                         glm::toMat4(t.localRotation()) *
+                                         glm::scale(glm::mat4(1.0f), t.localScale()));
+  const glm::vec3 scale = parentScale * t.localScale();
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
     if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
-      view.draws.push_back({r, object.transform().localToWorld(), object.transform().lossyScale()});
+      view.draws.push_back({r, world, scale});
     } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
       if (l->intensity() > 0)
-        view.lights.push_back({l, object.transform().position(), object.transform().forward()});
+        view.lights.push_back({l, t.position(), t.forward()});
     } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-      if (ps->isPlaying()) view.particles.push_back({ps, object.transform().position()});
+      if (ps->isPlaying()) view.particles.push_back({ps, t.position()});
     } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
       if (!view.camera || cam->depth > bestDepth) {
         view.camera = cam;
-        view.cameraWorld = object.transform().localToWorld();
+        view.cameraWorld = world;
         bestDepth = cam->depth;
       }
     }
   }
-  for (GameObject* child : object.children()) visit(*child, view, bestDepth);
+  for (GameObject* child : object.children()) visit(*child, world, scale, view, bestDepth);
 }
 
 }  // namespace
@@ -34,7 +43,7 @@ void visit(GameObject& object, SceneView& view, float& bestDepth) {
 SceneView collectView(const Scene& scene) {
   SceneView view;
   float bestDepth = 0;
-  for (GameObject* root : scene.roots()) visit(*root, view, bestDepth);
+  for (GameObject* root : scene.roots()) visit(*root, glm::mat4(1.0f), glm::vec3(1.0f), view, bestDepth);
   return view;
 }
 
