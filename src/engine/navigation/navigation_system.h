@@ -37,7 +37,7 @@ class NavigationSystem final : public SceneSystem, public Navigation {
   int keptCorridors() const;
   // New queries read their corridor off a route table worked out at each bake (on by
   // default). Off drops the table and bakes none: Detour's search finds every corridor.
-  // See route_table.h.
+  // Switched on again, the table comes with the next bake. See route_table.h.
   void useRouteTable(bool on);
   int routePortals() const;  // portals of the route table; 0 when there is none
   const std::vector<std::string>& warnings() const;
