@@ -5,11 +5,13 @@
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
 // LP_NUM_THREADS=2 taskset -c 0,1 nh_bench_render.
 // `nh_bench_render --picture FILE [--quality N]` writes the measured frame as a PNG instead.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -96,16 +98,21 @@ void BM_SliceFrame(benchmark::State& state) {
   glFinish();
   double submit = 0, ui = 0;
   int kept = 0;
+  std::vector<double> submits;
   for (auto _ : state) {
     if (looking) looking->step();
     game.frame(1.0f / 60);
     submit += game.renderer().stats().submitMs;
+    submits.push_back(game.renderer().stats().submitMs);
     ui += game.ui().submitMs();
     kept += game.renderer().stats().shadowKept;
     glFinish();
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = submit / double(state.iterations());
+  // The middle frame's: what a frame costs when no other process on the machine gets in the way.
+  std::nth_element(submits.begin(), submits.begin() + submits.size() / 2, submits.end());
+  state.counters["submit_mid_ms"] = submits.empty() ? 0 : submits[submits.size() / 2];
   state.counters["ui_ms"] = ui / double(state.iterations());
   state.counters["draws"] = game.renderer().stats().drawCalls;
   state.counters["tris"] = game.renderer().stats().triangles;

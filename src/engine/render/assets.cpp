@@ -11,6 +11,7 @@ Assets::~Assets() {
   for (auto& [name, levels] : meshes_)
     for (auto& [level, m] : levels) m.release();
   for (auto& [name, t] : textures_) glDeleteTextures(1, &t);
+  for (auto& [name, t] : textureLayers_) glDeleteTextures(1, &t);
 }
 
 std::string Assets::path(const std::string& name) const {
@@ -75,6 +76,13 @@ const Image& Assets::image(const std::string& name, Asker asker) {
 GLuint Assets::texture(const std::string& name, Asker asker) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
   return textures_.emplace(name, uploadTexture(image(name, asker))).first->second;
+}
+
+GLuint Assets::textureLayers(const std::string& name, Asker asker) {
+  if (auto it = textureLayers_.find(name); it != textureLayers_.end()) return it->second;
+  const Image& picture = image(name, asker);
+  return textureLayers_.emplace(name, uploadTextureLayers({&picture}, picture.width, picture.height))
+      .first->second;
 }
 
 }  // namespace nh::render

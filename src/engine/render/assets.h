@@ -27,6 +27,8 @@ class Assets {
   const GpuMesh& mesh(const std::string& name, Asker object, int segments = kRoundSegments);
   // "" -> plain white; "builtin:NAME" -> painted here; else a file under the asset folder.
   GLuint texture(const std::string& name, Asker object);
+  // The same picture as the single layer of an array texture, as the lit shader samples it.
+  GLuint textureLayers(const std::string& name, Asker object);
   // The picture that texture(name) holds, as on the CPU: for building texture layers.
   const Image& image(const std::string& name, Asker object);
   // Full path of a file named by a scene.
@@ -40,6 +42,7 @@ class Assets {
   Warn warn_;
   std::map<std::string, std::map<int, GpuMesh>, std::less<>> meshes_;  // by name, then slices
   std::map<std::string, GLuint, std::less<>> textures_;
+  std::map<std::string, GLuint, std::less<>> textureLayers_;
   std::map<std::string, Image, std::less<>> images_;
   std::set<std::string> warned_;
   std::vector<std::string> warnings_;

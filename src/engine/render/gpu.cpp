@@ -14,6 +14,7 @@ void GpuMesh::release() {
   if (vbo) glDeleteBuffers(1, &vbo);
   if (vao) glDeleteVertexArrays(1, &vao);
   if (texture) glDeleteTextures(1, &texture);
+  if (textureLayers) glDeleteTextures(1, &textureLayers);
   *this = GpuMesh{};
 }
 
@@ -42,8 +43,11 @@ GpuMesh upload(const MeshData& data) {
   m.count = GLsizei(data.indices.size());
   for (const Vertex& v : data.vertices) m.radius = std::max(m.radius, glm::length(v.position));
   m.baseColor = data.baseColor;
-  if (!data.image.empty())
-    m.texture = uploadTexture(Image{data.imageWidth, data.imageHeight, data.image});
+  if (!data.image.empty()) {
+    Image image{data.imageWidth, data.imageHeight, data.image};
+    m.texture = uploadTexture(image);
+    m.textureLayers = uploadTextureLayers({&image}, image.width, image.height);
+  }
   return m;
 }
 

@@ -15,6 +15,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   GLuint texture = 0;  // the model's own base colour image, 0 for none
+  GLuint textureLayers = 0;  // the same as a one-layer array texture, for the lit shader
   glm::vec4 baseColor{1};
   float radius = 0;  // of a sphere about the mesh's origin that holds it
   void release();

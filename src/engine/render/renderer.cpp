@@ -22,7 +22,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   m.options = options;
   assets_ = std::make_unique<Assets>(options.assetDir, options.warn);
   std::string error;
-  m.litFor(0, -1, 1, false, shadersOk_);  // a shader that does not build is reported at once
+  m.litFor(0, -1, 1, shadersOk_);  // a shader that does not build is reported at once
   m.depthProgram = m.build(kDepthVert, kDepthFrag, error);
   if (!m.depthProgram) options.warn(fmt::format("{}; the torch casts no shadows", error));
   m.depthModel = glGetUniformLocation(m.depthProgram, "uModel");
@@ -68,9 +68,10 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
 
   SceneView view = collectView(scene);
   std::vector<const DrawItem*> alone = m.batches.update(view.draws, *assets_);
-  // Lone meshes carry no per-vertex tint or glow.
+  // Lone meshes carry no per-vertex tint or glow, and wear the first layer of their texture.
   glVertexAttrib4f(3, 1, 1, 1, 1);
   glVertexAttrib3f(4, 0, 0, 0);
+  glVertexAttrib1f(5, 0);
   glm::vec3 eye = glm::vec3(view.cameraWorld[3]);
   std::vector<LightItem> lights = pickLights(view.lights, eye, std::min(q.maxLights, kMaxLights));
   stats_.lights = int(lights.size());
@@ -99,8 +100,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glm::mat4 viewProj = projection * viewMatrix(view.cameraWorld);
     const ViewDetail sightDetail{eye, size.y * 0.5f * projection[1][1]};
     const int taps = q.softShadows ? 9 : 1;
-    const LitProgram& p = m.litFor(int(lights.size()), shadowLight, taps, false, shadersOk_);
-    const LitProgram& merged = m.litFor(int(lights.size()), shadowLight, taps, true, shadersOk_);
+    const LitProgram& p = m.litFor(int(lights.size()), shadowLight, taps, shadersOk_);
     glm::vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
     float inner[kMaxLights];
     for (size_t i = 0; i < lights.size(); ++i) {
@@ -112,25 +112,24 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       inner[i] = std::cos(half * 0.55f);
       col[i] = glm::vec4(linear(l.color) * l.intensity(), std::max(l.range, 0.01f));
     }
-    // This frame's view and lights, for the program in use.
-    auto frameUniforms = [&](const LitProgram& u) {
-      glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
-      glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-      glUniform3fv(u.ambient, 1, glm::value_ptr(atmosphere_.ambient));
-      glUniform3fv(u.cameraPosition, 1, glm::value_ptr(eye));
-      glUniform3fv(u.fogColor, 1, glm::value_ptr(atmosphere_.fogColor));
-      glUniform1f(u.fogDensity, atmosphere_.fogDensity);
-      glUniform1f(u.exposure, atmosphere_.exposure);
-      if (GLsizei n = GLsizei(lights.size())) {
-        glUniform4fv(u.lightPosition, n, glm::value_ptr(pos[0]));
-        glUniform4fv(u.lightDirection, n, glm::value_ptr(dir[0]));
-        glUniform4fv(u.lightColor, n, glm::value_ptr(col[0]));
-        glUniform1fv(u.lightInner, n, inner);
-      }
-      glUniform1f(u.shadowTexel, q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f);
-      glUniform1i(u.texture, 0);
-      glUniform1i(u.shadowMap, 1);
-    };
+    // This frame's view and lights.
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(atmosphere_.ambient));
+    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere_.fogColor));
+    glUniform1f(p.fogDensity, atmosphere_.fogDensity);
+    glUniform1f(p.exposure, atmosphere_.exposure);
+    if (GLsizei n = GLsizei(lights.size())) {
+      glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
+      glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));
+      glUniform4fv(p.lightColor, n, glm::value_ptr(col[0]));
+      glUniform1fv(p.lightInner, n, inner);
+    }
+    glUniform1f(p.shadowTexel, q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f);
+    glUniform1i(p.texture, 0);
+    glUniform1i(p.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight >= 0 ? m.shadow.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -165,14 +164,12 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       const glm::mat3 identity3(1);
       const glm::vec4 white(1);
       const glm::vec3 none(0), unit(1);
-      glUseProgram(merged.id);
-      frameUniforms(merged);
-      glUniformMatrix4fv(merged.model, 1, GL_FALSE, glm::value_ptr(identity));
-      glUniformMatrix3fv(merged.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
-      glUniform3fv(merged.objectScale, 1, glm::value_ptr(unit));
-      glUniform4fv(merged.color, 1, glm::value_ptr(white));
-      glUniform3fv(merged.emission, 1, glm::value_ptr(none));
-      glUniform1i(merged.boxMapping, 0);
+      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
+      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
+      glUniform3fv(p.objectScale, 1, glm::value_ptr(unit));
+      glUniform4fv(p.color, 1, glm::value_ptr(white));
+      glUniform3fv(p.emission, 1, glm::value_ptr(none));
+      glUniform1i(p.boxMapping, 0);
       for (const StaticBatches::Batch& b : m.batches.batches()) {
         if (!sight.sees(b.centre, b.radius)) continue;
         if (b.closed) glEnable(GL_CULL_FACE);
@@ -181,8 +178,6 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         countDraw(m.batches.draw(b, sight, sightDetail));
       }
     }
-    glUseProgram(p.id);
-    frameUniforms(p);
     // Glows have a program of their own, given this frame's view the first time it is used.
     const GlowProgram& g = m.glow;
     if (g.id) {
@@ -214,9 +209,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       bool closed = isClosed(meshName);
       if (closed && !job.glow) glEnable(GL_CULL_FACE);
       else glDisable(GL_CULL_FACE);
-      GLuint texture = !r.material.texture.empty() || !mesh.texture
-                           ? assets_->texture(r.material.texture, &r.gameObject())
-                           : mesh.texture;
+      // A model wears its own picture unless its material names one.
+      const bool own = r.material.texture.empty() && mesh.texture;
       glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
       if (job.glow) {
         glm::vec4 tint = r.getColor("_TintColor");
@@ -234,7 +228,11 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
         glUniform1i(p.boxMapping, closed || meshName == "plane" ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1) : 0);
       }
-      glBindTexture(GL_TEXTURE_2D, texture);
+      if (job.glow)
+        glBindTexture(GL_TEXTURE_2D, own ? mesh.texture : assets_->texture(r.material.texture, &r.gameObject()));
+      else
+        glBindTexture(GL_TEXTURE_2D_ARRAY, own ? mesh.textureLayers
+                                               : assets_->textureLayers(r.material.texture, &r.gameObject()));
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
       countDraw(mesh.count);

@@ -102,16 +102,15 @@ struct Renderer::Impl {
                         withHeader(source(f), true, defines), error);
   }
   // The lit program for this many lights; the placeholder when the shader does not build.
-  // `layers`: for merged meshes, sampling an array texture.
-  LitProgram& litFor(int lights, int shadowLight, int taps, bool layers, bool& ok) {
-    int key = int(layers) * 1000 + lights * 100 + (shadowLight + 1) * 10 + taps;
+  LitProgram& litFor(int lights, int shadowLight, int taps, bool& ok) {
+    int key = lights * 100 + (shadowLight + 1) * 10 + taps;
     if (auto it = lit.find(key); it != lit.end()) return it->second;
     LitProgram p;
     std::string error;
     if (!litBroken)
       p.id = build(kLitVert, kLitFrag, error,
-                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n{}",
-                               lights, shadowLight, taps, layers ? "#define TEXTURE_LAYERS\n" : ""));
+                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
+                               lights, shadowLight, taps));
     if (!p.id) {
       if (!litBroken) {
         options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));

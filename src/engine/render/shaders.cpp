@@ -21,10 +21,9 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aTint;  // per vertex in merged meshes, else (1, 1, 1, 1)
 layout(location = 4) in vec3 aGlow;  // per vertex in merged meshes, else 0
-#ifdef TEXTURE_LAYERS
-layout(location = 5) in float aLayer;  // merged meshes: the layer of their array texture
+layout(location = 5) in float aLayer;  // the layer of the array texture: per vertex in merged
+                                       // meshes, else 0
 flat out float vLayer;
-#endif
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
@@ -42,9 +41,7 @@ flat out vec3 vGlow;
 void main() {
   vTint = aTint;
   vGlow = aGlow;
-#ifdef TEXTURE_LAYERS
   vLayer = aLayer;
-#endif
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
@@ -67,8 +64,8 @@ void main() {
 
 // Built once per number of lights (LIGHT_COUNT), with SHADOW_LIGHT the index of the light with
 // a shadow map (-1: none) and SHADOW_TAPS 1 or 9, so loops unroll and every array index is
-// constant; with TEXTURE_LAYERS defined for merged meshes, whose pictures are the layers of
-// one array texture.
+// constant. Its texture is an array: merged meshes wear several pictures, each a layer, and
+// name theirs per vertex, so lone and merged things share one program.
 const ShaderSource kLitFrag{"lit.frag", R"(
 #define MAX_LIGHTS 8
 #ifndef LIGHT_COUNT
@@ -86,14 +83,9 @@ flat in vec4 vTint;
 flat in vec3 vGlow;
 uniform vec4 uColor;          // linear
 uniform vec3 uEmission;       // linear
-#ifdef TEXTURE_LAYERS
 flat in float vLayer;
-uniform sampler2DArray uTexture;  // merged meshes: one sRGB layer per picture
-#define BASE_TEXEL texture(uTexture, vec3(vUv, vLayer))
-#else
-uniform sampler2D uTexture;   // sRGB texture, decoded by the sampler
-#define BASE_TEXEL texture(uTexture, vUv)
-#endif
+uniform sampler2DArray uTexture;  // sRGB layers, decoded by the sampler: one per picture of a
+                                  // merged mesh, a single one for a lone mesh
 uniform vec3 uAmbient;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
@@ -125,7 +117,7 @@ float shadowAt(vec4 coord) {
 #endif
 
 void main() {
-  vec4 base = uColor * vTint * BASE_TEXEL;
+  vec4 base = uColor * vTint * texture(uTexture, vec3(vUv, vLayer));
   float distanceToEye = length(uCameraPosition - vWorld);
   float fogDepth = uFogDensity * distanceToEye;
   float fog = exp(-fogDepth * fogDepth);
