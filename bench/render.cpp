@@ -3,7 +3,7 @@
 // on the GPU each frame), standing still and looking around, the CPU time to issue a frame,
 // and the time to the first frame.
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
-// LP_NUM_THREADS=2 taskset -c 0,1 nh_bench_render.
+// taskset -c 4,5 nh_bench_render (llvmpipe starts a raster thread per core it may use).
 // `nh_bench_render --picture FILE [--quality N]` writes the measured frame as a PNG instead.
 #include <algorithm>
 #include <chrono>
@@ -110,7 +110,7 @@ void BM_SliceFrame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = submit / double(state.iterations());
-  // The middle frame's: what a frame costs when no other process on the machine gets in the way.
+  // The middle frame's, which a few slow frames (another process taking a core) do not move.
   std::nth_element(submits.begin(), submits.begin() + submits.size() / 2, submits.end());
   state.counters["submit_mid_ms"] = submits.empty() ? 0 : submits[submits.size() / 2];
   state.counters["ui_ms"] = ui / double(state.iterations());
