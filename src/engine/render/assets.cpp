@@ -80,9 +80,16 @@ GLuint Assets::texture(const std::string& name, Asker asker) {
 
 GLuint Assets::textureLayers(const std::string& name, Asker asker) {
   if (auto it = textureLayers_.find(name); it != textureLayers_.end()) return it->second;
-  const Image& picture = image(name, asker);
-  return textureLayers_.emplace(name, uploadTextureLayers({&picture}, picture.width, picture.height))
+  const std::vector<Image>& levels = mipLevels(name, asker);
+  return textureLayers_.emplace(name, uploadTextureLayers({&levels}, levels[0].width, levels[0].height))
       .first->second;
+}
+
+const std::vector<Image>& Assets::mipLevels(const std::string& name, Asker asker) {
+  if (auto it = mipLevels_.find(name); it != mipLevels_.end()) return it->second;
+  const Image& picture = image(name, asker);
+  // A plain colour stays one texel: the layers it joins fill it out to their size.
+  return mipLevels_.emplace(name, render::mipLevels(picture, true)).first->second;
 }
 
 }  // namespace nh::render

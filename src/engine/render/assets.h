@@ -31,6 +31,8 @@ class Assets {
   GLuint textureLayers(const std::string& name, Asker object);
   // The picture that texture(name) holds, as on the CPU: for building texture layers.
   const Image& image(const std::string& name, Asker object);
+  // The same with its mip levels, made once: merged meshes rebuild their layers from them.
+  const std::vector<Image>& mipLevels(const std::string& name, Asker object);
   // Full path of a file named by a scene.
   std::string path(const std::string& name) const;
   // The warnings given so far, for tests.
@@ -44,6 +46,7 @@ class Assets {
   std::map<std::string, GLuint, std::less<>> textures_;
   std::map<std::string, GLuint, std::less<>> textureLayers_;
   std::map<std::string, Image, std::less<>> images_;
+  std::map<std::string, std::vector<Image>, std::less<>> mipLevels_;
   std::set<std::string> warned_;
   std::vector<std::string> warnings_;
 };

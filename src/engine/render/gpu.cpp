@@ -46,7 +46,8 @@ GpuMesh upload(const MeshData& data) {
   if (!data.image.empty()) {
     Image image{data.imageWidth, data.imageHeight, data.image};
     m.texture = uploadTexture(image);
-    m.textureLayers = uploadTextureLayers({&image}, image.width, image.height);
+    std::vector<Image> levels = mipLevels(image, true);
+    m.textureLayers = uploadTextureLayers({&levels}, image.width, image.height);
   }
   return m;
 }
@@ -105,32 +106,36 @@ GLuint uploadTexture(const Image& image, bool srgb) {
   return t;
 }
 
-GLuint uploadTextureLayers(const std::vector<const Image*>& layers, int width, int height) {
+std::vector<Image> mipLevels(const Image& image, bool srgb) {
+  std::vector<Image> levels{image};
+  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(halve(levels.back(), srgb));
+  return levels;
+}
+
+GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width, int height) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D_ARRAY, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  std::vector<Image> mips;
-  for (const Image* layer : layers) {
-    if (layer->width == 1 && layer->height == 1) {
-      Image plain{width, height, {}};
-      for (int i = 0; i < width * height; ++i)
-        plain.rgba.insert(plain.rgba.end(), layer->rgba.begin(), layer->rgba.begin() + 4);
-      mips.push_back(std::move(plain));
-    } else {
-      mips.push_back(*layer);
-    }
-  }
   int level = 0;
-  for (;; ++level) {
-    const int w = mips[0].width, h = mips[0].height;
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_SRGB8_ALPHA8, w, h, GLsizei(mips.size()), 0, GL_RGBA,
+  Image plain;
+  for (int w = width, h = height;; ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_SRGB8_ALPHA8, w, h, GLsizei(layers.size()), 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
-    for (size_t i = 0; i < mips.size(); ++i)
-      glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                      mips[i].rgba.data());
+    for (size_t i = 0; i < layers.size(); ++i) {
+      const std::vector<Image>& chain = *layers[i];
+      const Image* picture = level < int(chain.size()) ? &chain[size_t(level)] : nullptr;
+      if (chain[0].width == 1 && chain[0].height == 1) {
+        // A plain colour: the same at every texel of every level.
+        plain = {w, h, {}};
+        for (int k = 0; k < w * h; ++k) plain.rgba.insert(plain.rgba.end(), chain[0].rgba.begin(), chain[0].rgba.begin() + 4);
+        picture = &plain;
+      }
+      if (picture && picture->width == w && picture->height == h)
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                        picture->rgba.data());
+    }
     if (w <= 1 && h <= 1) break;
-    for (Image& m : mips) m = halve(m, true);
   }
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, level);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);

@@ -25,10 +25,12 @@ GpuMesh upload(const MeshData& data);
 // A texture with mipmaps that repeats; `srgb` decodes its colours to linear when sampled
 // (scene materials), otherwise they are read as stored (the interface).
 GLuint uploadTexture(const Image& image, bool srgb = true);
-// The same for several sRGB pictures of one size as the layers of one array texture, so that
-// things wearing different ones can be drawn together. A 1x1 picture (a plain colour) fills
-// a whole layer.
-GLuint uploadTextureLayers(const std::vector<const Image*>& layers, int width, int height);
+// A picture and its smaller mip levels down to 1x1, averaged in linear light when `srgb`.
+std::vector<Image> mipLevels(const Image& image, bool srgb);
+// Several sRGB pictures of one size (each given with its mipLevels) as the layers of one array
+// texture, so that things wearing different ones can be drawn together. A 1x1 picture (a
+// plain colour) fills a whole layer.
+GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width, int height);
 
 // Compiles and links; on failure returns 0 with `error` naming the stage's file and the log.
 GLuint buildProgram(const std::string& vertName, const std::string& vert,

@@ -195,8 +195,8 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
   };
   for (auto& [key, g] : groups) {
     Batch b;
-    std::vector<const Image*> layers;
-    for (const std::string& name : g.layers) layers.push_back(&assets.image(name, nullptr));
+    std::vector<const std::vector<Image>*> layers;
+    for (const std::string& name : g.layers) layers.push_back(&assets.mipLevels(name, nullptr));
     b.texture = uploadTextureLayers(layers, key.first.first, key.first.second);
     b.closed = key.second;
     b.centre = (g.lo + g.hi) * 0.5f;
