@@ -1,7 +1,7 @@
 // What a frame gives the software renderer to do: merged things out of the camera's view and
 // the torch's beam send nothing, round things are as fine as their size on screen asks, and
 // the torch's shadows still fall where they should, and its shadow map is drawn again only
-// when something in its beam has changed.
+// when something in its beam has changed; what lies behind a big wall is not sent at all.
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
@@ -11,6 +11,7 @@
 #include "gl_window.h"
 
 #include "engine/render/mesh_data.h"
+#include "engine/render/static_batch.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window.h"
 #include "platform/components.h"
@@ -136,6 +137,35 @@ TEST(FrameWork, MergedThingsWearTheirOwnPicturesOfEverySize) {
     differing += d > 2;
   }
   EXPECT_LE(differing, int(alone.size() / 1000)) << "largest difference " << most;
+}
+
+TEST(FrameWork, WhatLiesWhollyBehindABigMergedBoxIsLeftOutAndNothingElse) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  Stage stage;  // the wall: 10 x 4 x 0.1 m, its faces at z 3.45 and 3.55
+  Assets assets(NH_ASSET_DIR, [](const std::string&) {});
+  StaticBatches batches;
+  for (int i = 0; i < 35; ++i) batches.update(collectView(stage.scene).draws, assets);
+  ASSERT_GE(batches.occluders().size(), 2u);  // the floor and the wall; the crate is too small
+  const glm::vec3 eye{0, 1.2f, -2};
+  struct Case { const char* what; glm::vec3 lo, hi, eye; bool hidden; };
+  const Case cases[] = {
+      {"behind the wall's middle", {-0.5f, 1, 4}, {0.5f, 2, 5}, eye, true},
+      {"touching its far face", {-0.5f, 1, 3.55f}, {0.5f, 2, 3.8f}, eye, true},
+      {"flat on its near face", {-0.5f, 1, 3.45f}, {0.5f, 2, 3.45f}, eye, false},
+      {"in front of it", {-0.5f, 1, 2}, {0.5f, 2, 3}, eye, false},
+      {"peeking past its end", {4.8f, 1, 3.6f}, {5.3f, 2, 4}, eye, false},
+      {"high above its top, far behind", {-0.5f, 8, 9}, {0.5f, 9, 10}, eye, false},
+      {"higher than the wall, far behind it", {-0.5f, 3.5f, 9}, {0.5f, 4.5f, 10}, eye, true},
+      {"behind it, the eye 10 cm from it", {-0.5f, 1, 4}, {0.5f, 2, 5}, {0, 1.2f, 3.35f}, false},
+      {"under the floor", {-0.5f, -0.5f, 0}, {0.5f, -0.2f, 1}, eye, true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(batches.hidden(c.lo, c.hi, -1, c.eye), c.hidden) << c.what;
+  // No occluder hides itself.
+  for (int i = 0; i < int(batches.occluders().size()); ++i) {
+    glm::mat4 box = batches.occluders()[size_t(i)].boxToWorld;
+    glm::vec3 lo(box * glm::vec4(-0.49f, -0.49f, -0.49f, 1)), hi(box * glm::vec4(0.49f, 0.49f, 0.49f, 1));
+    EXPECT_FALSE(batches.hidden(glm::min(lo, hi), glm::max(lo, hi), i, eye)) << "occluder " << i;
+  }
 }
 
 TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAnythingDoes) {

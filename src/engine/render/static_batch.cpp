@@ -27,6 +27,9 @@ bool mergeable(const MeshRenderer& r) {
          r.material.color.a >= 0.999f;
 }
 
+// Boxes whose two larger sides are at least this long (metres) hide what is behind them.
+constexpr float kOccluderSide = 1.0f;
+
 }  // namespace
 
 void StaticBatches::release() {
@@ -74,6 +77,7 @@ std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& 
 
 void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets& assets) {
   release();
+  occluders_.clear();
   ++generation_;
   struct Group {
     std::vector<BatchVertex> vertices;
@@ -150,6 +154,14 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     g.hi = glm::max(g.hi, hi);
     part.centre = (lo + hi) * 0.5f;
     part.radius = glm::length(hi - lo) * 0.5f;
+    part.lo = lo;
+    part.hi = hi;
+    glm::vec3 sides = glm::abs(d->scale);
+    std::sort(&sides[0], &sides[0] + 3);
+    if (r.mesh == "box" && sides[1] >= kOccluderSide) {
+      part.occluder = int(occluders_.size());
+      occluders_.push_back({glm::inverse(d->model), d->model, part.centre, part.radius});
+    }
     g.parts.push_back(part);
   }
   // For the torch's shadow map only positions count and no texture: everything closed in one
@@ -234,6 +246,7 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
   GLsizei end = -1, total = 0;
   for (const Part& p : batch.parts) {
     if (!view.sees(p.centre, p.radius)) continue;
+    if (hidden(p.lo, p.hi, p.occluder, detail.eye)) continue;
     int level = 0;
     if (p.roundRadius > 0) {
       int segments = roundSegments(p.roundRadius, glm::length(p.centre - detail.eye), detail.pixelsPerRadian);
@@ -253,6 +266,43 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
   glBindVertexArray(batch.vao);
   glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(), GLsizei(counts_.size()));
   return total;
+}
+
+bool StaticBatches::hidden(glm::vec3 lo, glm::vec3 hi, int self, glm::vec3 eye) const {
+  // The part is hidden when the sight line to each of its corners passes through the same
+  // box: what lies behind a convex box, seen from a point, is convex. A corner must lie a
+  // millimetre beyond where its line enters the box, so nothing flush with a face is lost,
+  // and a box the eye comes within 20 cm of hides nothing (the near plane may cut into it).
+  constexpr float kBeyond = 0.001f, kClear = 0.2f;
+  for (int i = 0; i < int(occluders_.size()); ++i) {
+    if (i == self) continue;
+    const Occluder& o = occluders_[size_t(i)];
+    const glm::vec3 from = glm::vec3(o.worldToBox * glm::vec4(eye, 1));
+    if (glm::length(eye - o.centre) < o.radius + kClear) {
+      const glm::vec3 nearest = glm::vec3(o.boxToWorld * glm::vec4(glm::clamp(from, -0.5f, 0.5f), 1));
+      if (glm::length(nearest - eye) < kClear) continue;
+    }
+    bool all = true;
+    for (int c = 0; c < 8 && all; ++c) {
+      const glm::vec3 corner{c & 1 ? hi.x : lo.x, c & 2 ? hi.y : lo.y, c & 4 ? hi.z : lo.z};
+      const float length = glm::length(corner - eye);
+      // The segment from the eye to the corner against the unit box, slab by slab.
+      const glm::vec3 d = glm::vec3(o.worldToBox * glm::vec4(corner, 1)) - from;
+      float enter = 0, leave = 1;
+      for (int k = 0; k < 3; ++k) {
+        if (std::abs(d[k]) < 1e-9f) {
+          if (from[k] < -0.5f || from[k] > 0.5f) enter = 2;
+          continue;
+        }
+        const float t1 = (-0.5f - from[k]) / d[k], t2 = (0.5f - from[k]) / d[k];
+        enter = std::max(enter, std::min(t1, t2));
+        leave = std::min(leave, std::max(t1, t2));
+      }
+      all = enter <= leave && length > kBeyond && enter <= 1 - kBeyond / length;
+    }
+    if (all) return true;
+  }
+  return false;
 }
 
 }  // namespace nh::render

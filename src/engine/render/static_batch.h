@@ -27,6 +27,8 @@ class StaticBatches {
   struct Part {
     glm::vec3 centre{0};
     float radius = 0;
+    glm::vec3 lo{0}, hi{0};  // the box in the world that holds it
+    int occluder = -1;       // its own entry in occluders(), when it is one
     float roundRadius = 0;  // of a round primitive's outline; 0 for flat-sided things
     Range levels[std::size(kRoundLevels)];  // by kRoundLevels; flat-sided things have only [0]
   };
@@ -50,9 +52,19 @@ class StaticBatches {
   const std::vector<Batch>& batches() const { return batches_; }
   // The same merged things as positions only, closed and open apart: for shadow maps.
   const std::vector<Batch>& casters() const { return casters_; }
+  // A merged box big enough to hide what lies behind it: the world into its unit box.
+  struct Occluder {
+    glm::mat4 worldToBox, boxToWorld;
+    glm::vec3 centre;
+    float radius;
+  };
+  const std::vector<Occluder>& occluders() const { return occluders_; }
   // Draws the parts of `batch` that `view` sees, in one call (binding its VAO); returns the
-  // indices drawn, 0 when it sees none.
+  // indices drawn, 0 when it sees none. A part wholly behind one of the occluders, seen from
+  // detail.eye, is left out.
   GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail);
+  // Whether the box lo..hi lies wholly behind an occluder (other than `self`) seen from `eye`.
+  bool hidden(glm::vec3 lo, glm::vec3 hi, int self, glm::vec3 eye) const;
   int merged() const { return int(members_.size()); }
   // Changes whenever the merged meshes are built anew.
   std::uint64_t generation() const { return generation_; }
@@ -74,6 +86,7 @@ class StaticBatches {
   std::uint64_t generation_ = 0;
   std::vector<const MeshRenderer*> members_;
   std::vector<Batch> batches_, casters_;
+  std::vector<Occluder> occluders_;
   std::vector<GLsizei> counts_;      // scratch for draw()
   std::vector<const void*> starts_;
 };
