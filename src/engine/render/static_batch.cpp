@@ -274,9 +274,12 @@ bool StaticBatches::hidden(glm::vec3 lo, glm::vec3 hi, int self, glm::vec3 eye) 
   // millimetre beyond where its line enters the box, so nothing flush with a face is lost,
   // and a box the eye comes within 20 cm of hides nothing (the near plane may cut into it).
   constexpr float kBeyond = 0.001f, kClear = 0.2f;
+  // No sight line to the part reaches farther than this.
+  const float reach = glm::length((lo + hi) * 0.5f - eye) + glm::length(hi - lo) * 0.5f;
   for (int i = 0; i < int(occluders_.size()); ++i) {
     if (i == self) continue;
     const Occluder& o = occluders_[size_t(i)];
+    if (glm::length(o.centre - eye) - o.radius > reach) continue;  // wholly beyond the part
     const glm::vec3 from = glm::vec3(o.worldToBox * glm::vec4(eye, 1));
     if (glm::length(eye - o.centre) < o.radius + kClear) {
       const glm::vec3 nearest = glm::vec3(o.boxToWorld * glm::vec4(glm::clamp(from, -0.5f, 0.5f), 1));
