@@ -4,7 +4,8 @@
 // and the time to the first frame.
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
 // taskset -c 4,5 nh_bench_render (llvmpipe starts a raster thread per core it may use).
-// `nh_bench_render --picture FILE [--quality N]` writes the measured frame as a PNG instead.
+// `nh_bench_render --picture FILE [--quality N] [--looking FRAMES]` writes the measured frame
+// as a PNG instead (after that many frames of looking around).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -142,10 +143,20 @@ void BM_FirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// The frame the benchmark measures, as a picture: to compare the look before and after a change.
-int writePicture(const char* path, int quality) {
+// The frame the benchmark measures, as a picture: to compare the look before and after a change;
+// after `looking` frames of looking around, when that is above 0.
+int writePicture(const char* path, int quality, int looking) {
   nh::WindowedGame& game = slice();
   game.scene().setQualityLevel(quality);
+  if (looking > 0) {
+    LookingAround sweep(game);
+    for (int i = 0; i < looking; ++i) {
+      sweep.step();
+      game.frame(1.0f / 60);
+    }
+    nh::render::writePng(path, game.size(), game.pixels());
+    return 0;
+  }
   for (int i = 0; i < 3; ++i) game.frame(1.0f / 60);
   nh::render::writePng(path, game.size(), game.pixels());
   return 0;
@@ -156,10 +167,12 @@ int writePicture(const char* path, int quality) {
 int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--picture") == 0) {
-      int quality = 1;
-      for (int k = 1; k + 1 < argc; ++k)
+      int quality = 1, looking = 0;
+      for (int k = 1; k + 1 < argc; ++k) {
         if (std::strcmp(argv[k], "--quality") == 0) quality = std::atoi(argv[k + 1]);
-      return writePicture(argv[i + 1], quality);
+        if (std::strcmp(argv[k], "--looking") == 0) looking = std::atoi(argv[k + 1]);
+      }
+      return writePicture(argv[i + 1], quality, looking);
     }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
