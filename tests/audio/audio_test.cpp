@@ -12,6 +12,7 @@
 #include "engine/audio/openal_output.h"
 #include "platform/components.h"
 #include "platform/scene.h"
+#include "support/temp_path.h"
 
 namespace nh::audio {
 namespace {
@@ -35,7 +36,7 @@ TEST(MadeSounds, EachIsAudibleAndTheSameOnEveryRun) {
 }
 
 TEST(ClipFiles, AWavIsReadMixedToMonoAndABadOneIsNamed) {
-  auto dir = std::filesystem::temp_directory_path() / "nh_audio_test";
+  auto dir = nh::test::tempPath("nh_audio_test");
   std::filesystem::create_directories(dir);
   // 4 stereo frames of 16-bit PCM at 8000 Hz.
   std::vector<std::int16_t> pcm{1000, 3000, -2000, -4000, 0, 0, 100, 300};

@@ -8,13 +8,14 @@
 
 #include "engine/navigation/navigation_system.h"
 #include "room.h"
+#include "support/temp_path.h"
 
 namespace nh::test {
 namespace {
 
 // A floor tile 1 × 1 at y = 0 (two triangles), as a glTF file with its buffer inline.
 std::string writeTile() {
-  const auto dir = std::filesystem::temp_directory_path() / "nh_model_collider_test";
+  const auto dir = nh::test::tempPath("nh_model_collider_test");
   std::filesystem::create_directories(dir);
   const auto file = dir / "tile.gltf";
   std::ofstream(file) << R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"scene":0,
@@ -59,7 +60,7 @@ TEST(ModelColliders, TheModelsTrianglesAreHitWalkedOnAndBakedIntoTheWalkableMesh
 TEST(ModelColliders, AFileThatCannotBeReadIsNamedWithItsObjectAndLeftOut) {
   Room r;
   const std::string missing =
-      (std::filesystem::temp_directory_path() / "nh_no_such_model.glb").string();
+      nh::test::tempPath("nh_no_such_model.glb").string();
   GameObject& floor = modelFloor(r, missing, "Broken Floor");
   GameObject& copy = r.scene->instantiate(floor);
   r.step();

@@ -20,6 +20,7 @@
 #include "engine/window/windowed_game.h"
 #include "platform/components.h"
 #include "platform/ui.h"
+#include "support/temp_path.h"
 
 namespace nh::render {
 namespace {
@@ -241,7 +242,7 @@ TEST(Renderer, AMissingTextureOrModelIsNamedOnceAndShownAsAPlaceholder) {
 
 TEST(Renderer, AShaderThatDoesNotCompileIsNamedAndThePlaceholderDrawsTheScene) {
   NEED_GL();
-  auto dir = std::filesystem::temp_directory_path() / "nh_broken_shaders";
+  auto dir = nh::test::tempPath("nh_broken_shaders");
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "lit.frag") << "out vec4 fragColor; void main() { fragColor = nonsense; }\n";
   std::vector<std::string> warnings;
@@ -268,7 +269,7 @@ TEST(Ui, AButtonTakesASyntheticFingerAtItsPlaceAndShowsItPressed) {
   PlayOptions options;
   options.assetDir = NH_ASSET_DIR;
   options.sound = false;
-  options.storeDir = (std::filesystem::temp_directory_path() / "nh_ui_store").string();
+  options.storeDir = nh::test::tempPath("nh_ui_store").string();
   auto factory = [&](const BackendOptions&) -> Runtime::SceneFactory {
     return [&](const std::string& name, Services& services) {
       auto scene = std::make_unique<Scene>(name, services);
@@ -350,7 +351,7 @@ TEST(Meshes, PrimitivesAreClosedOutwardAndOfTheDocumentedSize) {
 }
 
 TEST(Meshes, AGltfModelIsReadInTheGamesAxesAndABadOneIsNamed) {
-  auto dir = std::filesystem::temp_directory_path() / "nh_gltf_test";
+  auto dir = nh::test::tempPath("nh_gltf_test");
   std::filesystem::create_directories(dir);
   // One triangle: (0,0,0), (1,0,0), (0,1,0), in a buffer given as a data URI.
   const char* buffer = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
@@ -392,7 +393,7 @@ TEST(Snapshot, WritesWhatTheSceneShowsAndLeavesTheCallersContextCurrent) {
   m.material.color = {0, 0, 0, 1};
   m.material.emission = {0, 1, 0, 1};
   scene.createObject("Eye").addComponent<Camera>();
-  auto path = (std::filesystem::temp_directory_path() / "nh_snapshot.png").string();
+  auto path = nh::test::tempPath("nh_snapshot.png").string();
   std::filesystem::remove(path);
   std::string error;
   ASSERT_TRUE(snapshotScene(scene, path, error, {320, 180}, NH_ASSET_DIR)) << error;

@@ -10,6 +10,7 @@
 #include "engine/loader/game_scenes.h"
 #include "engine/render/renderer.h"
 #include "engine/window/windowed_game.h"
+#include "support/temp_path.h"
 
 namespace nh {
 namespace {
@@ -27,7 +28,7 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   PlayOptions options;
   options.assetDir = NH_ASSET_DIR;
   options.sound = false;
-  options.storeDir = (std::filesystem::temp_directory_path() / "nh_test_room_store").string();
+  options.storeDir = nh::test::tempPath("nh_test_room_store").string();
   WindowedGame game(*window, options, [](const BackendOptions& b) {
     return gameSceneFactory(NH_ASSET_DIR, b);
   });

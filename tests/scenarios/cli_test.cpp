@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include <gtest/gtest.h>
+#include "support/temp_path.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ Result nighthouse(const std::string& args) {
 
 TEST(CommandLine, ExitStatusesAndOneLineErrors) {
   if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
-  const fs::path badScript = fs::temp_directory_path() / "nh_cli_bad_script.json";
+  const fs::path badScript = nh::test::tempPath("nh_cli_bad_script.json");
   std::ofstream(badScript) << R"([{"t": 1, "do": "tap"}])";
   struct Case {
     std::string args;
@@ -88,7 +89,7 @@ TEST(CommandLine, SimPrintsOneJsonObjectALineOrWritesTheTraceFile) {
   EXPECT_NE(r.out.find(R"({"t":4,"st":4,"f":240,"ev":"active","obj":"Room/glass","value":true})"),
             std::string::npos)
       << r.out;
-  const fs::path trace = fs::temp_directory_path() / "nh_cli_trace.jsonl";
+  const fs::path trace = nh::test::tempPath("nh_cli_trace.jsonl");
   const Result toFile =
       nighthouse("sim scenes/opening.json --seconds 4.5 --trace " + trace.string());
   EXPECT_EQ(toFile.status, 0);
