@@ -40,6 +40,7 @@
 #include "engine/scheduler.h"
 #include "platform/behaviour.h"
 #include "platform/scene.h"
+#include "scheduler_workload.h"
 
 // --- Every global allocation of this binary is counted (a size header keeps live bytes).
 namespace {
@@ -98,44 +99,10 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
 
 namespace {
 
-// --- The workloads. Frame f is at f/60 s; every wait is shortened by half a frame so it
-// ends in exactly the frame 60 * seconds later, in every implementation.
-constexpr double kFps = 60;
-constexpr double kHalfFrame = 0.5 / kFps;
+// --- The workloads (bench/scheduler_workload.h), in every implementation.
+using namespace nh::bench;
 double frameTime(long f) { return f / kFps; }
 std::int64_t frameNs(long f) { return f * 1000000000LL / 60; }
-
-constexpr int kOpeningStarts = 5;
-constexpr double kOpeningWaits[kOpeningStarts] = {10, 8, 27, 18, 27};  // 90 s: 5,400 pending
-constexpr long kOpeningWarmup = 3 * 27 * 60;  // three times the longest wait: steady state
-constexpr long kChains = 36005;
-constexpr double kChainPeriod = kChains / kFps;  // each chain fires once in kChains frames
-constexpr long kChainWarmup = 600;
-
-double openingWait(int i) { return kOpeningWaits[i] - kHalfFrame; }
-constexpr double kChainWait = kChainPeriod - kHalfFrame;
-
-struct Stage : nh::Behaviour {
-  NH_BEHAVIOUR(Stage)
- public:
-  long fired = 0;
-  nh::Sequence reveal(float waitTime) {
-    co_await nh::wait(waitTime);
-    ++fired;
-  }
-  nh::Sequence rearm(double waitTime) {
-    co_await nh::wait(waitTime);
-    ++fired;
-    run(rearm(kChainWait));
-  }
-  nh::Sequence loop(double waitTime) {
-    for (;;) {
-      co_await nh::wait(waitTime);
-      ++fired;
-      waitTime = kChainWait;
-    }
-  }
-};
 
 class Ours {
  public:

@@ -25,37 +25,24 @@
 #include "engine/scheduler.h"
 #include "platform/behaviour.h"
 #include "platform/scene.h"
+#include "scheduler_workload.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr double kFps = 60;
-constexpr double kHalfFrame = 0.5 / kFps;
-constexpr int kStarts = 5;
-constexpr double kWaits[kStarts] = {10, 8, 27, 18, 27};  // as nh_bench_scheduler's opening
-constexpr long kWarmup = 3 * 27 * 60;
+using namespace nh::bench;
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
 
-struct Stage : nh::Behaviour {
-  NH_BEHAVIOUR(Stage)
- public:
-  long fired = 0;
-  nh::Sequence reveal(float waitTime) {
-    co_await nh::wait(waitTime);
-    ++fired;
-  }
-};
-
 unsigned long gBlockStack = 0;  // where the last timed block of ours had its stack
 
 class Ours {
  public:
   Ours() {
-    for (; f_ < kWarmup; ++f_) frame();
+    for (; f_ < kOpeningWarmup; ++f_) frame();
   }
   // ns per start+fire over `frames` frames
   [[gnu::noinline]] double block(int frames) {
@@ -63,14 +50,15 @@ class Ours {
     gBlockStack = reinterpret_cast<unsigned long>(&here);
     const auto t0 = Clock::now();
     for (int i = 0; i < frames; ++i) frame();
-    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames / kStarts;
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames /
+           kOpeningStarts;
   }
   const nh::Scheduler* scheduler() { return &scene_.scheduler(); }
 
  private:
   void frame() {
     scene_.scheduler().setNow(f_++ / kFps);
-    for (int i = 0; i < kStarts; ++i) stage_.run(stage_.reveal(kWaits[i] - kHalfFrame));
+    for (int i = 0; i < kOpeningStarts; ++i) stage_.run(stage_.reveal(openingWait(i)));
     scene_.scheduler().resumeDue();
   }
   long f_ = 0;
@@ -82,7 +70,7 @@ class Ours {
 class ScanAll {
  public:
   ScanAll() {
-    for (; f_ < kWarmup; ++f_) frame(f_ / kFps);
+    for (; f_ < kOpeningWarmup; ++f_) frame(f_ / kFps);
   }
   // ns per frame over `frames` frames
   double block(int frames) {
@@ -93,7 +81,7 @@ class ScanAll {
 
  private:
   [[gnu::noinline, gnu::aligned(64)]] void frame(double now) {
-    for (double w : kWaits) due_.push_back(now + w - kHalfFrame);
+    for (int i = 0; i < kOpeningStarts; ++i) due_.push_back(now + openingWait(i));
     for (std::size_t i = 0; i < due_.size();) {
       if (due_[i] <= now) {
         ++fired_;
@@ -135,7 +123,8 @@ int main(int argc, char** argv) {
     const double mo = median(o), ms = median(s);
     oursLow = std::min(oursLow, mo);
     oursHigh = std::max(oursHigh, mo);
-    std::printf("%5.1f s  %5.1f  %6.0f  %5.1fx\n", half / 2.0, mo, ms, ms / (kStarts * mo));
+    std::printf("%5.1f s  %5.1f  %6.0f  %5.1fx\n", half / 2.0, mo, ms,
+                ms / (kOpeningStarts * mo));
   }
   std::printf("ours over time: %.1f-%.1f ns\n\n", oursLow, oursHigh);
 
