@@ -86,7 +86,7 @@ class LookingAround {
   const glm::vec2 start_{900, 360};  // inside the look area, the right 60 % of the screen
   glm::vec2 at_ = start_;
   float direction_ = 1;
-  int frames_ = 30;          // starts at the middle of a sweep
+  int frames_ = 30;  // starts at the middle of a sweep
 };
 
 // Each iteration one frame at quality range(0); range(1) = 1: the player looks around.
@@ -109,7 +109,8 @@ void BM_SliceFrame(benchmark::State& state) {
     kept += game.renderer().stats().shadowKept;
     glFinish();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["submit_ms"] = submit / double(state.iterations());
   // The middle frame's, which a few slow frames (another process taking a core) do not move.
   std::nth_element(submits.begin(), submits.begin() + submits.size() / 2, submits.end());
@@ -123,11 +124,15 @@ void BM_SliceFrame(benchmark::State& state) {
 BENCHMARK(BM_SliceFrame)
     ->ArgNames({"quality", "looking"})
     ->ArgsProduct({{0, 1, 2, 3}, {0}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_SliceFrame)
     ->ArgNames({"quality", "looking"})
     ->ArgsProduct({{0, 1, 2, 3}, {1}})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 // From nothing to the first frame of the Test Room finished: renderer, interface, scene load,
 // one frame drawn (the window itself is already open, as SDL opens it before any of this).

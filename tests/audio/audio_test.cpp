@@ -43,8 +43,18 @@ TEST(ClipFiles, AWavIsReadMixedToMonoAndABadOneIsNamed) {
   std::ofstream out(dir / "beep.wav", std::ios::binary);
   auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<char*>(&v), 4); };
   auto u16 = [&](std::uint16_t v) { out.write(reinterpret_cast<char*>(&v), 2); };
-  out.write("RIFF", 4); u32(36 + 16); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(2);
-  u32(8000); u32(8000 * 4); u16(4); u16(16); out.write("data", 4); u32(16);
+  out.write("RIFF", 4);
+  u32(36 + 16);
+  out.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(8000);
+  u32(8000 * 4);
+  u16(4);
+  u16(16);
+  out.write("data", 4);
+  u32(16);
   out.write(reinterpret_cast<char*>(pcm.data()), 16);
   out.close();
   std::ofstream(dir / "broken.wav") << "not a sound";
@@ -55,8 +65,8 @@ TEST(ClipFiles, AWavIsReadMixedToMonoAndABadOneIsNamed) {
 
   std::vector<std::string> warnings;
   ClipLibrary library(dir.string(), [&](const std::string& w) { warnings.push_back(w); });
-  EXPECT_NE(library.get("beep", "House/Radio"), nullptr);   // found without its extension
-  EXPECT_NE(library.get("thunder", "Sky"), nullptr);        // made, no file needed
+  EXPECT_NE(library.get("beep", "House/Radio"), nullptr);  // found without its extension
+  EXPECT_NE(library.get("thunder", "Sky"), nullptr);       // made, no file needed
   EXPECT_EQ(library.get("broken.wav", "House/Clock"), nullptr);
   EXPECT_EQ(library.get("missing", "House/Door"), nullptr);
   EXPECT_EQ(library.get("missing", "House/Door"), nullptr);  // said once

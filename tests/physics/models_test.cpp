@@ -59,8 +59,7 @@ TEST(ModelColliders, TheModelsTrianglesAreHitWalkedOnAndBakedIntoTheWalkableMesh
 
 TEST(ModelColliders, AFileThatCannotBeReadIsNamedWithItsObjectAndLeftOut) {
   Room r;
-  const std::string missing =
-      nh::test::tempPath("nh_no_such_model.glb").string();
+  const std::string missing = nh::test::tempPath("nh_no_such_model.glb").string();
   GameObject& floor = modelFloor(r, missing, "Broken Floor");
   GameObject& copy = r.scene->instantiate(floor);
   r.step();

@@ -11,15 +11,17 @@
 #include "gl_window.h"
 
 #include "engine/render/mesh_data.h"
-#include "engine/render/static_batch.h"
 #include "engine/render/renderer.h"
+#include "engine/render/static_batch.h"
 #include "engine/window/window.h"
 #include "platform/components.h"
 
 namespace nh::render {
 namespace {
 
-Window* window() { return test::glWindow(); }
+Window* window() {
+  return test::glWindow();
+}
 
 // A wall with a crate before it, a ball on the crate, the camera and a torch a little to its left.
 struct Stage {
@@ -82,11 +84,14 @@ TEST(FrameWork, MergedThingsOutOfViewSendNothingAndRoundThingsAreAsFineAsTheirSi
   stage.draw(r);
   EXPECT_GT(r.stats().triangles, facing);
 
-  struct Case { float radius, distance; int atLeast, atMost; };
-  const Case cases[] = {{0.03f, 0.4f, 16, 24},   // a drawer knob under the player's nose
-                        {0.03f, 4, 8, 8},        // the same across the room
-                        {0.9f, 1.5f, 24, 24},    // the torch's haze
-                        {0.075f, 2, 12, 16}};    // a lamp's bulb
+  struct Case {
+    float radius, distance;
+    int atLeast, atMost;
+  };
+  const Case cases[] = {{0.03f, 0.4f, 16, 24},  // a drawer knob under the player's nose
+                        {0.03f, 4, 8, 8},       // the same across the room
+                        {0.9f, 1.5f, 24, 24},   // the torch's haze
+                        {0.075f, 2, 12, 16}};   // a lamp's bulb
   for (const Case& c : cases) {
     int n = roundSegments(c.radius, c.distance, 600);
     EXPECT_GE(n, c.atLeast) << c.radius << " m at " << c.distance << " m";
@@ -119,7 +124,8 @@ TEST(FrameWork, MergedThingsWearTheirOwnPicturesOfEverySize) {
   Renderer r({NH_ASSET_DIR, "", [](const std::string&) {}});
   Stage stage;
   // Pictures of two sizes and plain colours, side by side on the wall, in the torch's light.
-  const char* pictures[] = {"builtin:planks", "builtin:metal", "", "builtin:fabric", "builtin:plaster"};
+  const char* pictures[] = {"builtin:planks", "builtin:metal", "", "builtin:fabric",
+                            "builtin:plaster"};
   for (int i = 0; i < 5; ++i) {
     GameObject& panel = stage.block("Panel", {-1.2f + 0.6f * i, 1.4f, 3.4f}, {0.5f, 0.5f, 0.05f});
     MeshRenderer& m = *panel.getComponent<MeshRenderer>();
@@ -147,7 +153,11 @@ TEST(FrameWork, WhatLiesWhollyBehindABigMergedBoxIsLeftOutAndNothingElse) {
   for (int i = 0; i < 35; ++i) batches.update(collectView(stage.scene).draws, assets);
   ASSERT_GE(batches.occluders().size(), 2u);  // the floor and the wall; the crate is too small
   const glm::vec3 eye{0, 1.2f, -2};
-  struct Case { const char* what; glm::vec3 lo, hi, eye; bool hidden; };
+  struct Case {
+    const char* what;
+    glm::vec3 lo, hi, eye;
+    bool hidden;
+  };
   const Case cases[] = {
       {"behind the wall's middle", {-0.5f, 1, 4}, {0.5f, 2, 5}, eye, true},
       {"touching its far face", {-0.5f, 1, 3.55f}, {0.5f, 2, 3.8f}, eye, true},
@@ -163,7 +173,8 @@ TEST(FrameWork, WhatLiesWhollyBehindABigMergedBoxIsLeftOutAndNothingElse) {
   // No occluder hides itself.
   for (int i = 0; i < int(batches.occluders().size()); ++i) {
     glm::mat4 box = batches.occluders()[size_t(i)].boxToWorld;
-    glm::vec3 lo(box * glm::vec4(-0.49f, -0.49f, -0.49f, 1)), hi(box * glm::vec4(0.49f, 0.49f, 0.49f, 1));
+    glm::vec3 lo(box * glm::vec4(-0.49f, -0.49f, -0.49f, 1)),
+        hi(box * glm::vec4(0.49f, 0.49f, 0.49f, 1));
     EXPECT_FALSE(batches.hidden(glm::min(lo, hi), glm::max(lo, hi), i, eye)) << "occluder " << i;
   }
 }
@@ -179,7 +190,8 @@ TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAny
   // The same picture but for the film grain, which changes every frame.
   auto same = [](const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
     int most = 0;
-    for (size_t i = 0; i < a.size() && a.size() == b.size(); ++i) most = std::max(most, std::abs(a[i] - b[i]));
+    for (size_t i = 0; i < a.size() && a.size() == b.size(); ++i)
+      most = std::max(most, std::abs(a[i] - b[i]));
     return a.size() == b.size() && most <= 2;
   };
   EXPECT_TRUE(same(stage.draw(r), before));
@@ -189,10 +201,19 @@ TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAny
     std::function<void()> apply;
   };
   const Case cases[] = {
-      {"the crate moves", [&] { stage.crate.transform().setLocalPosition({0.3f, 0.5f, 2}); }},
-      {"the crate moves on", [&] { stage.crate.transform().setLocalPosition({0.5f, 0.5f, 2}); }},
+      {"the crate moves",
+       [&] {
+         stage.crate.transform().setLocalPosition({0.3f, 0.5f, 2});
+       }},
+      {"the crate moves on",
+       [&] {
+         stage.crate.transform().setLocalPosition({0.5f, 0.5f, 2});
+       }},
       {"the ball is switched off", [&] { stage.ball.setActive(false); }},
-      {"the torch turns", [&] { stage.torch.transform().lookAt({0.3f, 0.8f, 2}); }},
+      {"the torch turns",
+       [&] {
+         stage.torch.transform().lookAt({0.3f, 0.8f, 2});
+       }},
       {"the beam widens", [&] { stage.torch.getComponent<Light>()->spotAngle = 80; }},
       {"a finer map", [&] { stage.services.qualityLevel = 2; }},
   };
@@ -200,7 +221,8 @@ TEST(FrameWork, TheShadowMapIsKeptWhileNothingInTheBeamMovesAndDrawnAgainWhenAny
     c.apply();
     std::vector<std::uint8_t> changed = stage.draw(r, stage.services.qualityLevel);
     EXPECT_FALSE(r.stats().shadowKept) << c.change;
-    EXPECT_TRUE(same(stage.draw(r, stage.services.qualityLevel), changed)) << c.change << ", then still";
+    EXPECT_TRUE(same(stage.draw(r, stage.services.qualityLevel), changed))
+        << c.change << ", then still";
     EXPECT_TRUE(r.stats().shadowKept) << c.change << ", then still";
   }
   // The crate moved right, and its shadow on the wall with it: a kept map shows where it is now.

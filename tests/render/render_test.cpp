@@ -15,8 +15,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/scene_view.h"
 #include "engine/render/textures.h"
-#include "engine/window/window.h"
 #include "engine/window/snapshot.h"
+#include "engine/window/window.h"
 #include "engine/window/windowed_game.h"
 #include "platform/components.h"
 #include "platform/ui.h"
@@ -25,7 +25,9 @@
 namespace nh::render {
 namespace {
 
-Window* window() { return test::glWindow(); }
+Window* window() {
+  return test::glWindow();
+}
 
 #define NEED_GL() \
   if (!window()) GTEST_SKIP() << "no GL context"
@@ -97,7 +99,8 @@ TEST(Renderer, TheTorchLightsAConeAndLeavesTheRoomDark) {
   Pixels on = room.draw(r);
   float centre = on.mean(0.4f, 0.4f, 0.6f, 0.6f);
   float corners = (on.mean(0, 0, 0.12f, 0.15f) + on.mean(0.88f, 0, 1, 0.15f) +
-                   on.mean(0, 0.85f, 0.12f, 1) + on.mean(0.88f, 0.85f, 1, 1)) / 4;
+                   on.mean(0, 0.85f, 0.12f, 1) + on.mean(0.88f, 0.85f, 1, 1)) /
+                  4;
   EXPECT_GT(centre, 60);
   EXPECT_LT(corners, 20);
   EXPECT_GT(centre, corners * 6);
@@ -136,7 +139,8 @@ TEST(Renderer, QualityPresetsDifferInResolutionShadowsAndSmoothing) {
   EXPECT_FALSE(lowStats.shadows);
   EXPECT_TRUE(ultraStats.shadows);
   double diff = 0;
-  for (size_t i = 0; i < low.rgba.size(); ++i) diff += std::abs(int(low.rgba[i]) - int(ultra.rgba[i]));
+  for (size_t i = 0; i < low.rgba.size(); ++i)
+    diff += std::abs(int(low.rgba[i]) - int(ultra.rgba[i]));
   EXPECT_GT(diff / low.rgba.size(), 0.5);
   // The same preset draws the same picture.
   Pixels again = room.draw(r, 3);
@@ -153,7 +157,8 @@ TEST(Renderer, WhatStandsStillIsMergedAndLooksTheSame) {
   for (int i = 0; i < 40; ++i) later = room.draw(r, 3);
   EXPECT_LT(r.stats().drawCalls, lone / 2);
   double diff = 0;
-  for (size_t i = 0; i < first.rgba.size(); ++i) diff += std::abs(int(first.rgba[i]) - int(later.rgba[i]));
+  for (size_t i = 0; i < first.rgba.size(); ++i)
+    diff += std::abs(int(first.rgba[i]) - int(later.rgba[i]));
   EXPECT_LT(diff / first.rgba.size(), 1.5);
   // A crate that moves leaves the merged room and is drawn where it now is.
   GameObject* crate = room.scene.findPath("Crate");
@@ -216,7 +221,8 @@ TEST(Renderer, AMissingTextureOrModelIsNamedOnceAndShownAsAPlaceholder) {
   std::vector<std::string> warnings;
   Renderer r = makeRenderer(&warnings);
   Room room;
-  room.scene.findPath("Back")->getComponent<MeshRenderer>()->material.texture = "textures/nowhere.png";
+  room.scene.findPath("Back")->getComponent<MeshRenderer>()->material.texture =
+      "textures/nowhere.png";
   GameObject& statue = room.scene.createObject("Statue");
   statue.transform().setLocalPosition({-1.5f, 1, 2});
   statue.addComponent<MeshRenderer>().mesh = "models/statue.glb";
@@ -323,9 +329,15 @@ TEST(Ui, AButtonTakesASyntheticFingerAtItsPlaceAndShowsItPressed) {
 }
 
 TEST(Meshes, PrimitivesAreClosedOutwardAndOfTheDocumentedSize) {
-  struct Case { const char* name; glm::vec3 extent; };
-  const Case cases[] = {{"box", {1, 1, 1}}, {"plane", {1, 0, 1}}, {"sphere", {1, 1, 1}},
-                        {"cylinder", {1, 2, 1}}, {"capsule", {1, 2, 1}}};
+  struct Case {
+    const char* name;
+    glm::vec3 extent;
+  };
+  const Case cases[] = {{"box", {1, 1, 1}},
+                        {"plane", {1, 0, 1}},
+                        {"sphere", {1, 1, 1}},
+                        {"cylinder", {1, 2, 1}},
+                        {"capsule", {1, 2, 1}}};
   for (const Case& c : cases) {
     for (int segments : kRoundLevels) {  // round ones at every level of detail
       MeshData m = primitiveMesh(c.name, segments);
@@ -355,10 +367,12 @@ TEST(Meshes, AGltfModelIsReadInTheGamesAxesAndABadOneIsNamed) {
   std::filesystem::create_directories(dir);
   // One triangle: (0,0,0), (1,0,0), (0,1,0), in a buffer given as a data URI.
   const char* buffer = "AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA";
-  std::ofstream(dir / "tri.gltf") << R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"scene":0,
+  std::ofstream(dir / "tri.gltf")
+      << R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"scene":0,
     "nodes":[{"mesh":0,"translation":[0,0,2]}],
     "meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],
-    "buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)" << buffer << R"("}],
+    "buffers":[{"byteLength":36,"uri":"data:application/octet-stream;base64,)"
+      << buffer << R"("}],
     "bufferViews":[{"buffer":0,"byteLength":36}],
     "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",
                   "min":[0,0,0],"max":[1,1,0]}]})";

@@ -29,9 +29,8 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   options.assetDir = NH_ASSET_DIR;
   options.sound = false;
   options.storeDir = nh::test::tempPath("nh_test_room_store").string();
-  WindowedGame game(*window, options, [](const BackendOptions& b) {
-    return gameSceneFactory(NH_ASSET_DIR, b);
-  });
+  WindowedGame game(*window, options,
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
   std::string error;
   ASSERT_TRUE(game.load("Test Room", error)) << error;
   ASSERT_TRUE(game.frame(1.0f / 60));
@@ -47,7 +46,9 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.frame(1.0f / 60));
   std::vector<std::uint8_t> lit = game.pixels();
   float centre = meanBrightness(lit, size, {0.35f, 0.3f}, {0.65f, 0.7f});
-  float edges = (meanBrightness(lit, size, {0, 0.15f}, {0.04f, 0.5f}) + meanBrightness(lit, size, {0.96f, 0.15f}, {1, 0.5f})) / 2;
+  float edges = (meanBrightness(lit, size, {0, 0.15f}, {0.04f, 0.5f}) +
+                 meanBrightness(lit, size, {0.96f, 0.15f}, {1, 0.5f})) /
+                2;
   EXPECT_GT(centre, before * 2.5f);
   EXPECT_GT(centre, edges * 3);
   if (const char* out = std::getenv("NH_SCREENSHOT_DIR"))

@@ -12,8 +12,8 @@ namespace nh::test {
 
 inline const std::filesystem::path& scratchFolder() {
   struct Folder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("nh_tests_" + std::to_string(::getpid()));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("nh_tests_" + std::to_string(::getpid()));
     Folder() { std::filesystem::create_directories(path); }
     ~Folder() {
       std::error_code ignored;
@@ -25,6 +25,8 @@ inline const std::filesystem::path& scratchFolder() {
 }
 
 // A file or folder name in this process's scratch folder (not created).
-inline std::filesystem::path tempPath(const std::string& name) { return scratchFolder() / name; }
+inline std::filesystem::path tempPath(const std::string& name) {
+  return scratchFolder() / name;
+}
 
 }  // namespace nh::test

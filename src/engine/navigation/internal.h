@@ -50,8 +50,8 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
   std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
   dtQueryFilter filter;
-  CorridorCache corridors;                          // cleared on every bake
-  RouteTable routes;                                // worked out on every bake
+  CorridorCache corridors;  // cleared on every bake
+  RouteTable routes;        // worked out on every bake
   bool useRoutes = true;
   std::vector<dtPolyRef> searched;                  // the last corridor searched anew
   float climb = 0;                                  // the mesh's step height

@@ -37,7 +37,8 @@ bool carriesAgent(const GameObject& o) {
 // that moves by itself (bodies, agents), on the surface's layers.
 void gather(Scene& scene, int layers, std::vector<glm::vec3>& v, std::vector<std::uint32_t>& idx) {
   // Model files are read by the scene's physics world, once for both.
-  auto* world = scene.hasPhysics() ? dynamic_cast<physics::PhysicsWorld*>(&scene.physics()) : nullptr;
+  auto* world =
+      scene.hasPhysics() ? dynamic_cast<physics::PhysicsWorld*>(&scene.physics()) : nullptr;
   physics::ModelMeshes* models = world ? &world->models() : nullptr;
   for (GameObject* o : scene.allObjects()) {
     if (!o->activeInHierarchy() || !((std::uint32_t(layers) >> o->layer()) & 1u)) continue;

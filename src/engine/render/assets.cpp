@@ -38,7 +38,8 @@ const GpuMesh& Assets::mesh(const std::string& name, Asker asker, int segments) 
     try {
       data = loadGltf(path(name));
     } catch (const std::exception& e) {
-      warnOnce("mesh:" + name, fmt::format("{} (wanted by '{}'); a box stands in for it", e.what(), object()));
+      warnOnce("mesh:" + name,
+               fmt::format("{} (wanted by '{}'); a box stands in for it", e.what(), object()));
       data = primitiveMesh("box");
       // The stand-in wears the placeholder image so it cannot pass for the real thing.
       Image p = placeholderImage();
@@ -61,7 +62,8 @@ const Image& Assets::image(const std::string& name, Asker asker) {
     if (image.rgba.empty())
       warnOnce("texture:" + name,
                fmt::format("texture '{}' of '{}' is not a built-in texture (known: {}); showing a "
-                           "placeholder", name, object(), fmt::join(builtinTextureNames(), ", ")));
+                           "placeholder",
+                           name, object(), fmt::join(builtinTextureNames(), ", ")));
   } else {
     std::string error;
     image = readImageFile(path(name), error);
@@ -81,7 +83,8 @@ GLuint Assets::texture(const std::string& name, Asker asker) {
 GLuint Assets::textureLayers(const std::string& name, Asker asker) {
   if (auto it = textureLayers_.find(name); it != textureLayers_.end()) return it->second;
   const std::vector<Image>& levels = mipLevels(name, asker);
-  return textureLayers_.emplace(name, uploadTextureLayers({&levels}, levels[0].width, levels[0].height))
+  return textureLayers_
+      .emplace(name, uploadTextureLayers({&levels}, levels[0].width, levels[0].height))
       .first->second;
 }
 

@@ -15,7 +15,8 @@ namespace nh::render {
 class Assets {
  public:
   using Warn = std::function<void(const std::string&)>;
-  Assets(std::string assetDir, Warn warn) : assetDir_(std::move(assetDir)), warn_(std::move(warn)) {}
+  Assets(std::string assetDir, Warn warn)
+      : assetDir_(std::move(assetDir)), warn_(std::move(warn)) {}
   ~Assets();
   Assets(const Assets&) = delete;
   Assets& operator=(const Assets&) = delete;

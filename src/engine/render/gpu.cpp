@@ -77,9 +77,19 @@ Image halve(const Image& in, bool srgb) {
           }
         float avg = sum / 4;
         if (srgb && c < 3) avg = std::pow(avg, 1 / 2.2f);
-        out.rgba[(size_t(y) * out.width + x) * 4 + c] = std::uint8_t(std::clamp(avg, 0.0f, 1.0f) * 255 + 0.5f);
+        out.rgba[(size_t(y) * out.width + x) * 4 + c] =
+            std::uint8_t(std::clamp(avg, 0.0f, 1.0f) * 255 + 0.5f);
       }
   return out;
+}
+
+// Mip-mapped pictures that repeat across a surface: levels 0 to `maxLevel`.
+void sampleRepeatedWithMips(GLenum target, int maxLevel) {
+  glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, maxLevel);
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_REPEAT);
 }
 
 }  // namespace
@@ -98,21 +108,19 @@ GLuint uploadTexture(const Image& image, bool srgb) {
     glTexImage2D(GL_TEXTURE_2D, ++level, format, mip.width, mip.height, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, mip.rgba.data());
   }
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  sampleRepeatedWithMips(GL_TEXTURE_2D, level);
   return t;
 }
 
 std::vector<Image> mipLevels(const Image& image, bool srgb) {
   std::vector<Image> levels{image};
-  while (levels.back().width > 1 || levels.back().height > 1) levels.push_back(halve(levels.back(), srgb));
+  while (levels.back().width > 1 || levels.back().height > 1)
+    levels.push_back(halve(levels.back(), srgb));
   return levels;
 }
 
-GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width, int height) {
+GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width,
+                           int height) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D_ARRAY, t);
@@ -120,28 +128,25 @@ GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers,
   int level = 0;
   Image plain;
   for (int w = width, h = height;; ++level, w = std::max(1, w / 2), h = std::max(1, h / 2)) {
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_SRGB8_ALPHA8, w, h, GLsizei(layers.size()), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, level, GL_SRGB8_ALPHA8, w, h, GLsizei(layers.size()), 0,
+                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     for (size_t i = 0; i < layers.size(); ++i) {
       const std::vector<Image>& chain = *layers[i];
       const Image* picture = level < int(chain.size()) ? &chain[size_t(level)] : nullptr;
       if (chain[0].width == 1 && chain[0].height == 1) {
         // A plain colour: the same at every texel of every level.
         plain = {w, h, {}};
-        for (int k = 0; k < w * h; ++k) plain.rgba.insert(plain.rgba.end(), chain[0].rgba.begin(), chain[0].rgba.begin() + 4);
+        for (int k = 0; k < w * h; ++k)
+          plain.rgba.insert(plain.rgba.end(), chain[0].rgba.begin(), chain[0].rgba.begin() + 4);
         picture = &plain;
       }
       if (picture && picture->width == w && picture->height == h)
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), w, h, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                        picture->rgba.data());
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, level, 0, 0, GLint(i), w, h, 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, picture->rgba.data());
     }
     if (w <= 1 && h <= 1) break;
   }
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, level);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  sampleRepeatedWithMips(GL_TEXTURE_2D_ARRAY, level);
   return t;
 }
 
@@ -194,8 +199,8 @@ GLuint buildProgram(const std::string& vertName, const std::string& vert,
   if (!ok) {
     char log[2048] = {};
     glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = fmt::format("shaders '{}' and '{}' do not link: {}", vertName, fragName,
-                        trimmedLog(log));
+    error =
+        fmt::format("shaders '{}' and '{}' do not link: {}", vertName, fragName, trimmedLog(log));
     glDeleteProgram(p);
     return 0;
   }

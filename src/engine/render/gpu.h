@@ -14,7 +14,7 @@ namespace nh::render {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
-  GLuint texture = 0;  // the model's own base colour image, 0 for none
+  GLuint texture = 0;        // the model's own base colour image, 0 for none
   GLuint textureLayers = 0;  // the same as a one-layer array texture, for the lit shader
   glm::vec4 baseColor{1};
   float radius = 0;  // of a sphere about the mesh's origin that holds it
@@ -30,7 +30,8 @@ std::vector<Image> mipLevels(const Image& image, bool srgb);
 // Several sRGB pictures of one size (each given with its mipLevels) as the layers of one array
 // texture, so that things wearing different ones can be drawn together. A 1x1 picture (a
 // plain colour) fills a whole layer.
-GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width, int height);
+GLuint uploadTextureLayers(const std::vector<const std::vector<Image>*>& layers, int width,
+                           int height);
 
 // Compiles and links; on failure returns 0 with `error` naming the stage's file and the log.
 GLuint buildProgram(const std::string& vertName, const std::string& vert,

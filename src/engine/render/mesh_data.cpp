@@ -10,7 +10,6 @@
 namespace nh::render {
 namespace {
 
-
 void addQuad(MeshData& m, glm::vec3 center, glm::vec3 u, glm::vec3 v, glm::vec2 uvScale) {
   glm::vec3 n = glm::normalize(glm::cross(u, v));
   auto base = static_cast<std::uint32_t>(m.vertices.size());
@@ -44,8 +43,8 @@ MeshData plane() {
 // A surface of revolution about y: profile(t) gives (radius, height, normal radial, normal y).
 // With `poles`, the first and last rows are single points, and the quads that meet them are
 // single triangles: the other half would have no area, yet cost as much to set up.
-MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& profile, float vScale,
-               bool poles = false) {
+MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& profile,
+               float vScale, bool poles = false) {
   MeshData m;
   for (int r = 0; r <= rows; ++r) {
     glm::vec4 p = profile(r);
@@ -53,8 +52,8 @@ MeshData lathe(int segments, int rows, const std::function<glm::vec4(int row)>& 
       float a = glm::two_pi<float>() * s / segments;
       glm::vec3 dir{std::sin(a), 0, std::cos(a)};
       glm::vec3 n = glm::normalize(dir * p.z + glm::vec3(0, p.w, 0));
-      m.vertices.push_back({dir * p.x + glm::vec3(0, p.y, 0), n,
-                            {float(s) / segments, float(r) / rows * vScale}});
+      m.vertices.push_back(
+          {dir * p.x + glm::vec3(0, p.y, 0), n, {float(s) / segments, float(r) / rows * vScale}});
     }
   }
   const std::uint32_t ring = segments + 1;
@@ -77,21 +76,27 @@ void addCap(MeshData& m, int segments, float y, float sign) {
   }
   for (int s = 0; s < segments; ++s) {
     std::uint32_t a = center + 1 + s, b = a + 1;
-    if (sign > 0) m.indices.insert(m.indices.end(), {center, a, b});
-    else m.indices.insert(m.indices.end(), {center, b, a});
+    if (sign > 0)
+      m.indices.insert(m.indices.end(), {center, a, b});
+    else
+      m.indices.insert(m.indices.end(), {center, b, a});
   }
 }
 
 MeshData sphere(int segments) {
   const int rings = segments / 2;  // from pole to pole
-  return lathe(segments, rings, [&](int r) {
-    float phi = glm::pi<float>() * (1.0f - float(r) / rings);  // from the bottom pole up
-    return glm::vec4(0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi));
-  }, 1, true);
+  return lathe(
+      segments, rings,
+      [&](int r) {
+        float phi = glm::pi<float>() * (1.0f - float(r) / rings);  // from the bottom pole up
+        return glm::vec4(0.5f * std::sin(phi), 0.5f * std::cos(phi), std::sin(phi), std::cos(phi));
+      },
+      1, true);
 }
 
 MeshData cylinder(int segments) {
-  MeshData m = lathe(segments, 1, [](int r) { return glm::vec4(0.5f, r == 0 ? -1.0f : 1.0f, 1, 0); }, 1);
+  MeshData m = lathe(
+      segments, 1, [](int r) { return glm::vec4(0.5f, r == 0 ? -1.0f : 1.0f, 1, 0); }, 1);
   addCap(m, segments, 1, 1);
   addCap(m, segments, -1, -1);
   return m;
@@ -99,14 +104,17 @@ MeshData cylinder(int segments) {
 
 MeshData capsule(int segments) {
   const int rings = segments / 2, half = rings / 2;
-  return lathe(segments, rings + 1, [&](int r) {
-    // Rows 0..half: bottom hemisphere; half+1..: top hemisphere, shifted by the shaft.
-    bool top = r > half;
-    int k = top ? r - 1 : r;
-    float phi = glm::pi<float>() * (1.0f - float(k) / rings);
-    float y = 0.5f * std::cos(phi) + (top ? 0.5f : -0.5f);
-    return glm::vec4(0.5f * std::sin(phi), y, std::sin(phi), std::cos(phi));
-  }, 2, true);
+  return lathe(
+      segments, rings + 1,
+      [&](int r) {
+        // Rows 0..half: bottom hemisphere; half+1..: top hemisphere, shifted by the shaft.
+        bool top = r > half;
+        int k = top ? r - 1 : r;
+        float phi = glm::pi<float>() * (1.0f - float(k) / rings);
+        float y = 0.5f * std::cos(phi) + (top ? 0.5f : -0.5f);
+        return glm::vec4(0.5f * std::sin(phi), y, std::sin(phi), std::cos(phi));
+      },
+      2, true);
 }
 
 }  // namespace
@@ -116,9 +124,13 @@ bool isPrimitive(std::string_view name) {
          name == "capsule";
 }
 
-bool isRound(std::string_view name) { return name == "sphere" || name == "cylinder" || name == "capsule"; }
+bool isRound(std::string_view name) {
+  return name == "sphere" || name == "cylinder" || name == "capsule";
+}
 
-bool isClosed(std::string_view name) { return isRound(name) || name == "box"; }
+bool isClosed(std::string_view name) {
+  return isRound(name) || name == "box";
+}
 
 float roundRadius(std::string_view name, glm::vec3 worldScale) {
   if (!isRound(name)) return 0;

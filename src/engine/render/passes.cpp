@@ -27,11 +27,12 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
   auto& m = *impl_;
   glm::vec3 up = std::abs(l.direction.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 lightView = glm::lookAt(l.position, l.position + l.direction, up);
-  glm::mat4 lightProj = glm::perspective(
-      glm::radians(std::clamp(l.light->spotAngle + 10.0f, 5.0f, 170.0f)), 1.0f, 0.05f,
-      std::max(l.light->range, 0.1f));
+  glm::mat4 lightProj =
+      glm::perspective(glm::radians(std::clamp(l.light->spotAngle + 10.0f, 5.0f, 170.0f)), 1.0f,
+                       0.05f, std::max(l.light->range, 0.1f));
   glm::mat4 lightViewProj = lightProj * lightView;
-  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  const glm::mat4 bias =
+      glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
   Frustum beam(lightViewProj);
   const ViewDetail beamDetail{l.position, q.shadowSize * 0.5f * lightProj[1][1]};
 
@@ -43,7 +44,8 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
   source.batches = m.batches.generation();
   for (const DrawItem* item : alone) {
     const DrawItem& d = *item;
-    if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1) continue;
+    if (d.renderer->material.colors.count("_TintColor") || d.renderer->material.color.a < 1)
+      continue;
     // The torch's own housing sits at the light: it must not shadow the whole beam.
     if (glm::length(glm::vec3(d.model[3]) - l.position) < kHousingReach) continue;
     const GpuMesh& mesh = meshOf(d, beamDetail);
@@ -73,13 +75,17 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
   glUniformMatrix4fv(m.depthViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
   for (const StaticBatches::Batch& b : m.batches.casters()) {
-    if (b.closed) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (b.closed)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     countDraw(m.batches.draw(b, beam, beamDetail));
   }
   for (const ShadowSource::Caster& c : source.casters) {
-    if (c.closed) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
+    if (c.closed)
+      glEnable(GL_CULL_FACE);
+    else
+      glDisable(GL_CULL_FACE);
     glUniformMatrix4fv(m.depthModel, 1, GL_FALSE, glm::value_ptr(c.model));
     glBindVertexArray(c.mesh->vao);
     glDrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -118,7 +124,8 @@ void Renderer::drawParticles(const SceneView& view, double time) {
       float life = age / ps.lifetime;
       float fade = std::sin(3.14159f * life);
       glm::vec3 at = item.position + particleOffset(ps, unsigned(std::fmod(index, 1e6)), age);
-      glm::mat4 model = glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(std::max(ps.size, 0.001f)));
+      glm::mat4 model =
+          glm::scale(glm::translate(glm::mat4(1), at), glm::vec3(std::max(ps.size, 0.001f)));
       glm::vec4 color(linear(ps.color) * 2.0f, std::clamp(ps.color.a * fade, 0.0f, 1.0f));
       glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
       glUniform4fv(p.color, 1, glm::value_ptr(color));

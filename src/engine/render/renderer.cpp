@@ -18,7 +18,8 @@ namespace nh::render {
 
 Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   auto& m = *impl_;
-  if (!options.warn) options.warn = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
+  if (!options.warn)
+    options.warn = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
   m.options = options;
   assets_ = std::make_unique<Assets>(options.assetDir, options.warn);
   std::string error;
@@ -31,8 +32,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   if (!m.glow.id) options.warn(fmt::format("{}; glows and particles are not drawn", error));
   m.glow.locate();
   m.postProgram = m.build(kPostVert, kPostFrag, error);
-  if (!m.postProgram)
-    throw std::runtime_error(fmt::format("{}; nothing can be shown", error));
+  if (!m.postProgram) throw std::runtime_error(fmt::format("{}; nothing can be shown", error));
   m.postScene = glGetUniformLocation(m.postProgram, "uScene");
   m.postGrain = glGetUniformLocation(m.postProgram, "uGrainSeed");
   glGenVertexArrays(1, &m.emptyVao);
@@ -81,7 +81,10 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   glm::mat4 shadowMatrix{1};
   if (q.shadowSize > 0 && m.depthProgram && view.camera) {
     for (size_t i = 0; i < lights.size(); ++i)
-      if (lights[i].light->type == "spot") { shadowLight = int(i); break; }
+      if (lights[i].light->type == "spot") {
+        shadowLight = int(i);
+        break;
+      }
   }
   if (shadowLight >= 0) {
     shadowMatrix = drawShadowMap(lights[shadowLight], q, alone);
@@ -136,13 +139,19 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
 
     // Opaque things near to far, so hidden surfaces cost little; then glows and
     // see-through things far to near.
-    struct Job { const DrawItem* item; float distance; bool glow; bool blended; };
+    struct Job {
+      const DrawItem* item;
+      float distance;
+      bool glow;
+      bool blended;
+    };
     std::vector<Job> jobs;
     jobs.reserve(view.draws.size());
     Frustum sight(viewProj);
     for (const DrawItem* item : alone) {
       const DrawItem& d = *item;
-      if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d, sightDetail).radius))) continue;
+      if (!sight.sees(glm::vec3(d.model[3]), worldRadius(d.model, meshOf(d, sightDetail).radius)))
+        continue;
       bool glow = d.renderer->material.colors.count("_TintColor") > 0;
       bool blended = !glow && d.renderer->material.color.a < 0.999f;
       jobs.push_back({&d, glm::length(glm::vec3(d.model[3]) - eye), glow, blended});
@@ -172,8 +181,10 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glUniform1i(p.boxMapping, 0);
       for (const StaticBatches::Batch& b : m.batches.batches()) {
         if (!sight.sees(b.centre, b.radius)) continue;
-        if (b.closed) glEnable(GL_CULL_FACE);
-        else glDisable(GL_CULL_FACE);
+        if (b.closed)
+          glEnable(GL_CULL_FACE);
+        else
+          glDisable(GL_CULL_FACE);
         glBindTexture(GL_TEXTURE_2D_ARRAY, b.texture);
         countDraw(m.batches.draw(b, sight, sightDetail));
       }
@@ -202,13 +213,17 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glDepthMask(GL_FALSE);
       }
       if (blending) {
-        if (job.glow) glBlendFunc(GL_ONE, GL_ONE);
-        else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        if (job.glow)
+          glBlendFunc(GL_ONE, GL_ONE);
+        else
+          glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
       if (GLuint want = job.glow ? g.id : p.id; want != program) glUseProgram(program = want);
       bool closed = isClosed(meshName);
-      if (closed && !job.glow) glEnable(GL_CULL_FACE);
-      else glDisable(GL_CULL_FACE);
+      if (closed && !job.glow)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
       // A model wears its own picture unless its material names one.
       const bool own = r.material.texture.empty() && mesh.texture;
       glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
@@ -219,20 +234,25 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glUniformMatrix3fv(g.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(g.color, 1, glm::value_ptr(color));
       } else {
-        glm::vec4 color = r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
+        glm::vec4 color =
+            r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
         color = glm::vec4(linear(color), color.a);
         glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(d.model));
         glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform3fv(p.objectScale, 1, glm::value_ptr(d.scale));
         glUniform4fv(p.color, 1, glm::value_ptr(color));
         glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
-        glUniform1i(p.boxMapping, closed || meshName == "plane" ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1) : 0);
+        glUniform1i(p.boxMapping, closed || meshName == "plane"
+                                      ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1)
+                                      : 0);
       }
       if (job.glow)
-        glBindTexture(GL_TEXTURE_2D, own ? mesh.texture : assets_->texture(r.material.texture, &r.gameObject()));
+        glBindTexture(GL_TEXTURE_2D,
+                      own ? mesh.texture : assets_->texture(r.material.texture, &r.gameObject()));
       else
-        glBindTexture(GL_TEXTURE_2D_ARRAY, own ? mesh.textureLayers
-                                               : assets_->textureLayers(r.material.texture, &r.gameObject()));
+        glBindTexture(
+            GL_TEXTURE_2D_ARRAY,
+            own ? mesh.textureLayers : assets_->textureLayers(r.material.texture, &r.gameObject()));
       glBindVertexArray(mesh.vao);
       glDrawElements(GL_TRIANGLES, mesh.count, GL_UNSIGNED_INT, nullptr);
       countDraw(mesh.count);

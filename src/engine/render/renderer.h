@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include <glm/vec2.hpp>
 #include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/render/assets.h"
@@ -25,7 +25,7 @@ struct RendererOptions {
 
 // The look of the dark house: what is left where no light reaches.
 struct Atmosphere {
-  glm::vec3 ambient{0.010f, 0.011f, 0.016f};  // linear
+  glm::vec3 ambient{0.010f, 0.011f, 0.016f};   // linear
   glm::vec3 fogColor{0.004f, 0.004f, 0.006f};  // linear, after tone mapping
   float fogDensity = 0.075f;                   // per metre, squared exponential
   float exposure = 1.0f;

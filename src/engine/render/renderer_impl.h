@@ -4,9 +4,9 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <vector>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -32,14 +32,26 @@ struct LitProgram {
       lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
   void locate() {
     auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
-    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
-    shadowMatrix = at("uShadowMatrix"); objectScale = at("uObjectScale"); color = at("uColor");
-    emission = at("uEmission"); texture = at("uTexture"); boxMapping = at("uBoxMapping");
-    ambient = at("uAmbient"); cameraPosition = at("uCameraPosition");
-    fogColor = at("uFogColor"); fogDensity = at("uFogDensity"); exposure = at("uExposure");
+    model = at("uModel");
+    viewProjection = at("uViewProjection");
+    normalMatrix = at("uNormalMatrix");
+    shadowMatrix = at("uShadowMatrix");
+    objectScale = at("uObjectScale");
+    color = at("uColor");
+    emission = at("uEmission");
+    texture = at("uTexture");
+    boxMapping = at("uBoxMapping");
+    ambient = at("uAmbient");
+    cameraPosition = at("uCameraPosition");
+    fogColor = at("uFogColor");
+    fogDensity = at("uFogDensity");
+    exposure = at("uExposure");
     lightPosition = at("uLightPosition");
-    lightDirection = at("uLightDirection"); lightColor = at("uLightColor");
-    lightInner = at("uLightInner"); shadowMap = at("uShadowMap"); shadowTexel = at("uShadowTexel");
+    lightDirection = at("uLightDirection");
+    lightColor = at("uLightColor");
+    lightInner = at("uLightInner");
+    shadowMap = at("uShadowMap");
+    shadowTexel = at("uShadowTexel");
   }
 };
 
@@ -49,8 +61,12 @@ struct GlowProgram {
   GLint model, viewProjection, normalMatrix, color, texture, cameraPosition, fogDensity;
   void locate() {
     auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
-    model = at("uModel"); viewProjection = at("uViewProjection"); normalMatrix = at("uNormalMatrix");
-    color = at("uColor"); texture = at("uTexture"); cameraPosition = at("uCameraPosition");
+    model = at("uModel");
+    viewProjection = at("uViewProjection");
+    normalMatrix = at("uNormalMatrix");
+    color = at("uColor");
+    texture = at("uTexture");
+    cameraPosition = at("uCameraPosition");
     fogDensity = at("uFogDensity");
   }
 };
@@ -65,7 +81,7 @@ struct ShadowSource {
   };
   glm::mat4 lightViewProj{1};
   int size = 0;
-  std::uint64_t batches = 0;  // StaticBatches::generation()
+  std::uint64_t batches = 0;    // StaticBatches::generation()
   std::vector<Caster> casters;  // lone ones, in the order drawn
   bool operator==(const ShadowSource&) const = default;
 };
@@ -73,7 +89,7 @@ struct ShadowSource {
 struct Renderer::Impl {
   RendererOptions options;
   std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
-  GLuint fallback = 0;             // the placeholder pattern, when lit.frag does not build
+  GLuint fallback = 0;            // the placeholder pattern, when lit.frag does not build
   bool litBroken = false;
   GLuint depthProgram = 0, postProgram = 0;
   GlowProgram glow;
@@ -108,9 +124,10 @@ struct Renderer::Impl {
     LitProgram p;
     std::string error;
     if (!litBroken)
-      p.id = build(kLitVert, kLitFrag, error,
-                   fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
-                               lights, shadowLight, taps));
+      p.id = build(
+          kLitVert, kLitFrag, error,
+          fmt::format("#define LIGHT_COUNT {}\n#define SHADOW_LIGHT {}\n#define SHADOW_TAPS {}\n",
+                      lights, shadowLight, taps));
     if (!p.id) {
       if (!litBroken) {
         options.warn(fmt::format("{}; every object is drawn with the placeholder pattern", error));

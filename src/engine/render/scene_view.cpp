@@ -14,17 +14,16 @@ void visit(GameObject& object, const glm::mat4& parentWorld, glm::vec3 parentSca
            float& bestDepth) {
   if (!object.activeSelf()) return;
   const Transform& t = object.transform();
-  const glm::mat4 world = parentWorld * (glm::translate(glm::mat4(1.0f), t.localPosition()) *
-                                         glm::toMat4(t.localRotation()) *
-                                         glm::scale(glm::mat4(1.0f), t.localScale()));
+  const glm::mat4 world =
+      parentWorld * (glm::translate(glm::mat4(1.0f), t.localPosition()) *
+                     glm::toMat4(t.localRotation()) * glm::scale(glm::mat4(1.0f), t.localScale()));
   const glm::vec3 scale = parentScale * t.localScale();
   for (auto& c : object.components()) {
     if (!c->enabled()) continue;
     if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
       view.draws.push_back({r, world, scale});
     } else if (auto* l = dynamic_cast<const Light*>(c.get())) {
-      if (l->intensity() > 0)
-        view.lights.push_back({l, t.position(), t.forward()});
+      if (l->intensity() > 0) view.lights.push_back({l, t.position(), t.forward()});
     } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
       if (ps->isPlaying()) view.particles.push_back({ps, t.position()});
     } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
@@ -43,7 +42,8 @@ void visit(GameObject& object, const glm::mat4& parentWorld, glm::vec3 parentSca
 SceneView collectView(const Scene& scene) {
   SceneView view;
   float bestDepth = 0;
-  for (GameObject* root : scene.roots()) visit(*root, glm::mat4(1.0f), glm::vec3(1.0f), view, bestDepth);
+  for (GameObject* root : scene.roots())
+    visit(*root, glm::mat4(1.0f), glm::vec3(1.0f), view, bestDepth);
   return view;
 }
 

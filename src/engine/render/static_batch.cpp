@@ -18,9 +18,13 @@ struct BatchVertex {
   float layer;  // of the batch's array texture
 };
 
-glm::vec3 linear3(const glm::vec4& c) { return glm::pow(glm::max(glm::vec3(c), glm::vec3(0)), glm::vec3(2.2f)); }
+glm::vec3 linear3(const glm::vec4& c) {
+  return glm::pow(glm::max(glm::vec3(c), glm::vec3(0)), glm::vec3(2.2f));
+}
 
-bool boxMapped(const std::string& m) { return m == "box" || m == "plane" || m == "cylinder"; }
+bool boxMapped(const std::string& m) {
+  return m == "box" || m == "plane" || m == "cylinder";
+}
 
 bool mergeable(const MeshRenderer& r) {
   return isPrimitive(r.mesh) && r.material.colors.count("_TintColor") == 0 &&
@@ -44,15 +48,17 @@ void StaticBatches::release() {
   }
 }
 
-std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& draws, Assets& assets) {
+std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& draws,
+                                                   Assets& assets) {
   ++frame_;
   std::vector<const DrawItem*> alone, members;
   for (const DrawItem& d : draws) {
     const MeshRenderer& r = *d.renderer;
     auto [it, fresh] = tracks_.try_emplace(&r);
     Track& t = it->second;
-    bool same = !fresh && t.seen == frame_ - 1 && t.model == d.model && t.color == r.material.color &&
-                t.emission == r.material.emission && t.texture == r.material.texture && t.mesh == r.mesh;
+    bool same = !fresh && t.seen == frame_ - 1 && t.model == d.model &&
+                t.color == r.material.color && t.emission == r.material.emission &&
+                t.texture == r.material.texture && t.mesh == r.mesh;
     if (same) {
       ++t.still;
     } else {
@@ -126,7 +132,8 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
     const int levels = part.roundRadius > 0 ? int(std::size(kRoundLevels)) : 1;
     glm::vec3 lo{1e9f}, hi{-1e9f};
     for (int level = 0; level < levels; ++level) {
-      MeshData mesh = primitiveMesh(r.mesh, part.roundRadius > 0 ? kRoundLevels[level] : kRoundSegments);
+      MeshData mesh =
+          primitiveMesh(r.mesh, part.roundRadius > 0 ? kRoundLevels[level] : kRoundSegments);
       auto base = std::uint32_t(g.vertices.size());
       for (const Vertex& v : mesh.vertices) {
         BatchVertex b;
@@ -136,9 +143,12 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
         if (boxMapped(r.mesh)) {
           // The same dominant-axis layout the shader gives a lone box: metres of the object.
           glm::vec3 p = v.position * d->scale, n = glm::abs(v.normal);
-          if (n.y >= n.x && n.y >= n.z) b.uv = {p.x, p.z};
-          else if (n.x >= n.z) b.uv = {p.z, p.y};
-          else b.uv = {p.x, p.y};
+          if (n.y >= n.x && n.y >= n.z)
+            b.uv = {p.x, p.z};
+          else if (n.x >= n.z)
+            b.uv = {p.z, p.y};
+          else
+            b.uv = {p.x, p.y};
         }
         b.tint = tint;
         b.glow = glow;
@@ -249,7 +259,8 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
     if (hidden(p.lo, p.hi, p.occluder, detail.eye)) continue;
     int level = 0;
     if (p.roundRadius > 0) {
-      int segments = roundSegments(p.roundRadius, glm::length(p.centre - detail.eye), detail.pixelsPerRadian);
+      int segments =
+          roundSegments(p.roundRadius, glm::length(p.centre - detail.eye), detail.pixelsPerRadian);
       while (kRoundLevels[level] < segments) ++level;
     }
     const Range& r = p.levels[level];
@@ -257,14 +268,16 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
       counts_.back() += r.count;  // follows the previous range: one range
     } else {
       counts_.push_back(r.count);
-      starts_.push_back(reinterpret_cast<const void*>(std::uintptr_t(r.first) * sizeof(std::uint32_t)));
+      starts_.push_back(
+          reinterpret_cast<const void*>(std::uintptr_t(r.first) * sizeof(std::uint32_t)));
     }
     end = r.first + r.count;
     total += r.count;
   }
   if (counts_.empty()) return 0;
   glBindVertexArray(batch.vao);
-  glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(), GLsizei(counts_.size()));
+  glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(),
+                      GLsizei(counts_.size()));
   return total;
 }
 
@@ -282,7 +295,8 @@ bool StaticBatches::hidden(glm::vec3 lo, glm::vec3 hi, int self, glm::vec3 eye) 
     if (glm::length(o.centre - eye) - o.radius > reach) continue;  // wholly beyond the part
     const glm::vec3 from = glm::vec3(o.worldToBox * glm::vec4(eye, 1));
     if (glm::length(eye - o.centre) < o.radius + kClear) {
-      const glm::vec3 nearest = glm::vec3(o.boxToWorld * glm::vec4(glm::clamp(from, -0.5f, 0.5f), 1));
+      const glm::vec3 nearest =
+          glm::vec3(o.boxToWorld * glm::vec4(glm::clamp(from, -0.5f, 0.5f), 1));
       if (glm::length(nearest - eye) < kClear) continue;
     }
     bool all = true;

@@ -3,8 +3,8 @@
 // instead of one per wall, board and chair leg. A renderer joins once its object has not
 // moved (nor its material changed) for a while; one that moves again is drawn alone and the
 // merged meshes are rebuilt without it.
-#include <iterator>
 #include <cstdint>
+#include <iterator>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -29,7 +29,7 @@ class StaticBatches {
     float radius = 0;
     glm::vec3 lo{0}, hi{0};  // the box in the world that holds it
     int occluder = -1;       // its own entry in occluders(), when it is one
-    float roundRadius = 0;  // of a round primitive's outline; 0 for flat-sided things
+    float roundRadius = 0;   // of a round primitive's outline; 0 for flat-sided things
     Range levels[std::size(kRoundLevels)];  // by kRoundLevels; flat-sided things have only [0]
   };
   struct Batch {
@@ -74,8 +74,8 @@ class StaticBatches {
     glm::mat4 model;
     glm::vec4 color, emission;
     std::string texture, mesh;
-    int still = 0;                // frames unchanged
-    std::int64_t seen = 0;        // the last frame it was drawn in
+    int still = 0;          // frames unchanged
+    std::int64_t seen = 0;  // the last frame it was drawn in
   };
   void rebuild(const std::vector<const DrawItem*>& members, Assets& assets);
   void release();
@@ -87,7 +87,7 @@ class StaticBatches {
   std::vector<const MeshRenderer*> members_;
   std::vector<Batch> batches_, casters_;
   std::vector<Occluder> occluders_;
-  std::vector<GLsizei> counts_;      // scratch for draw()
+  std::vector<GLsizei> counts_;  // scratch for draw()
   std::vector<const void*> starts_;
 };
 
