@@ -120,16 +120,13 @@ void BM_SliceFrame(benchmark::State& state) {
   state.counters["tris"] = game.renderer().stats().triangles;
   state.counters["shadow_kept"] = double(kept) / double(state.iterations());
 }
-// Standing still first: looking around leaves the view turned a little.
+// Every quality standing still first: looking around leaves the view turned a little.
 BENCHMARK(BM_SliceFrame)
     ->ArgNames({"quality", "looking"})
-    ->ArgsProduct({{0, 1, 2, 3}, {0}})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MinTime(2.0);
-BENCHMARK(BM_SliceFrame)
-    ->ArgNames({"quality", "looking"})
-    ->ArgsProduct({{0, 1, 2, 3}, {1}})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int looking : {0, 1})
+        for (int quality = 0; quality <= 3; ++quality) b->Args({quality, looking});
+    })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
