@@ -38,7 +38,9 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
 
   // What the map is drawn from this frame: the beam, the merged meshes as they are, and the
   // lone casters in the beam with where they stand.
-  ShadowSource source;
+  // (Filled into a scratch that keeps its room, so a frame allocates nothing here.)
+  ShadowSource& source = m.nextShadowSource;
+  source.casters.clear();
   source.lightViewProj = lightViewProj;
   source.size = q.shadowSize;
   source.batches = m.batches.generation();
@@ -93,7 +95,8 @@ glm::mat4 Renderer::drawShadowMap(const LightItem& l, const QualityPreset& q,
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glCullFace(GL_BACK);
-  m.shadowSource = std::move(source);
+  if (!m.shadowSource) m.shadowSource.emplace();
+  std::swap(*m.shadowSource, source);
   return bias * lightViewProj;
 }
 

@@ -98,6 +98,7 @@ struct Renderer::Impl {
   SceneTarget target;
   ShadowMap shadow;
   std::optional<ShadowSource> shadowSource;  // of what the shadow map holds now
+  ShadowSource nextShadowSource;             // this frame's, compared with it
   StaticBatches batches;
   std::int64_t frame = 0;
 
