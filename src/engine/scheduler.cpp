@@ -64,26 +64,25 @@ void Scheduler::start(Behaviour& owner, Sequence&& sequence) {
   nextOrder_ += kLanes;
   p.generation = o->generation;
   ++o->running;
-  ++live_;
+  ++running;
   resume(p);
 }
 
 void Scheduler::resume(Promise& p) {
   const auto h = Sequence::Handle::from_promise(p);
   try {
-    h.resume();  // up to its next wait, which it files, or to its end
+    h.resume();  // up to its next wait, which it files, or to its end, where it frees itself
   } catch (...) {
     // A real bug in the sequence, or no memory to file its wait: it ends here.
     finish(p);
     throw;
   }
-  if (h.done()) finish(p);
 }
 
 void fileWait(Sequence::promise_type& p, double seconds) {
   // Even a sequence ended while it ran: like any ended one, it is freed, not resumed, when
   // this wait comes up.
-  p.scheduler->schedule(p, seconds);
+  static_cast<Scheduler*>(p.scheduler)->schedule(p, seconds);
 }
 
 void Scheduler::run(Promise& p) {
@@ -98,7 +97,7 @@ void Scheduler::dispose(Promise& p) { Sequence::Handle::from_promise(p).destroy(
 void Scheduler::finish(Promise& p) {
   if (p.running()) {
     --p.owner->running;
-    --live_;
+    --running;
   }
   dispose(p);
 }
@@ -275,7 +274,7 @@ void Scheduler::endAll(Behaviour& owner) {
   SequenceOwner* o = owner.sequences_;
   if (!o) return;
   o->generation = ++generations;
-  live_ -= o->running;
+  running -= o->running;
   o->running = 0;
 }
 

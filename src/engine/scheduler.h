@@ -29,7 +29,7 @@ namespace nh {
 
 class Behaviour;
 
-class Scheduler {
+class Scheduler : private SequenceCount {
  public:
   Scheduler();
   ~Scheduler();
@@ -50,7 +50,7 @@ class Scheduler {
   void clear();
 
   // Sequences started and not yet ended.
-  std::size_t live() const { return live_; }
+  std::size_t live() const { return running; }
 
   // A behaviour that ran sequences is gone (all of them ended): its record may serve another.
   static void retire(SequenceOwner* record);
@@ -141,7 +141,6 @@ class Scheduler {
   std::vector<Filed> heap_;          // waits outside the lanes, a min-heap on the key
   std::vector<Promise*> nextFrame_;  // waits of zero: due in the next frame, never this one
   std::vector<Promise*> swap_;
-  std::size_t live_ = 0;
 };
 
 }  // namespace nh

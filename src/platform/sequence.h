@@ -20,7 +20,13 @@
 namespace nh {
 
 class Behaviour;
-class Scheduler;
+
+// What a sequence's frame knows of the scheduler it runs on, beyond where its waits go: the
+// count of sequences running there. A sequence that runs to its end takes itself off the
+// count and frees its own frame, so the scheduler never looks at it again.
+struct SequenceCount {
+  std::size_t running = 0;
+};
 
 // What the scheduler keeps for a behaviour that runs sequences. Ending all of them gives
 // it a new generation, from one count that never repeats; the records are never returned
@@ -36,7 +42,7 @@ class Sequence {
  public:
   struct promise_type {
     // Kept small: thousands of these wait at once. Set when the sequence is started.
-    Scheduler* scheduler;  // its owner's scene's: where its waits are filed
+    SequenceCount* scheduler;  // its owner's scene's: where its waits are filed
     SequenceOwner* owner;
     std::uint64_t order;       // start order, the tie-break of equal due times
     std::uint64_t due;         // when its wait ends, as bits that sort as unsigned integers
@@ -47,10 +53,17 @@ class Sequence {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    // Ending (or stopping on a gone reference) frees the frame at once.
+    std::suspend_never final_suspend() noexcept {
+      if (running()) {
+        --owner->running;
+        --scheduler->running;
+      }
+      return {};
+    }
     void return_void() noexcept {}
     // A step on a gone reference ends the sequence; anything else propagates to the
-    // code that resumed it.
+    // code that resumed it, and leaves the frame at its end for that code to free.
     void unhandled_exception();
 
     // Frames come from a size-class pool: starting a sequence allocates nothing after warm-up.
