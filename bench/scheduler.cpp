@@ -25,7 +25,9 @@
 #include <unistd.h>
 #include <uv.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -361,55 +363,82 @@ void add(const std::string& workload, const std::string& impl,
   gMemory[name] = measure<Impl>(chains, make);
   benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) {
     runWorkload<Impl>(s, name, chains, make);
+  })->ComputeStatistics("best", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
   });
 }
 
-// --- The summary: ratios within this run and the targets.
+// --- The summary: ratios within this run and the targets, each on two figures of the
+// repetitions: the best, which is the code's own cost (what this machine adds, when another
+// guest shares the core, only ever adds), and the median, which is the machine as it was.
 class Summary : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    // One figure per benchmark: the median when repeated, else the single run.
+    // The "best" and "median" aggregates when repeated, else the single run for both.
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Iteration ? !medians_.count(r.run_name.str())
-                                          : r.aggregate_name == "median") {
-        ns_[r.run_name.str()] = r.GetAdjustedRealTime();
-        if (r.run_type == Run::RT_Aggregate) medians_.insert(r.run_name.str());
-      }
+      Figures& f = fig_[r.run_name.str()];
+      const double t = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration && !f.repetitions) f.best = f.median = t;
+      else if (r.aggregate_name == "best") f.best = t;
+      else if (r.aggregate_name == "median") f.median = t;
+      if (r.run_type == Run::RT_Aggregate) f.repetitions = r.iterations;
     }
   }
   void print() const {
-    auto ns = [&](const std::string& n) { auto it = ns_.find(n); return it == ns_.end() ? 0.0 : it->second; };
-    std::printf("\n%-24s %12s %12s %14s %12s\n", "", "ns/frame", "ns/start+fire", "bytes/pending",
-                "vs ours");
-    for (const auto& [name, t] : ns_) {
+    auto get = [&](const std::string& n) {
+      const auto it = fig_.find(n);
+      return it == fig_.end() ? Figures{} : it->second;
+    };
+    std::printf("\n%-24s %5s %12s %21s %14s %17s\n", "", "reps", "ns/frame", "ns/start+fire",
+                "bytes/pending", "vs ours");
+    std::printf("%-24s %5s %12s %10s %10s %14s %8s %8s\n", "", "", "median", "best", "median", "",
+                "best", "median");
+    for (const auto& [name, f] : fig_) {
       const bool chains = name.rfind("chains", 0) == 0;
-      const double ours = ns(chains ? "chains/ours" : "opening/ours");
-      std::printf("%-24s %12.1f %12.1f %14.1f %11.2fx\n", name.c_str(), t,
-                  t / (chains ? 1 : kOpeningStarts), gMemory.at(name).bytesPerPending,
-                  ours > 0 ? t / ours : 0.0);
+      const Figures ours = get(chains ? "chains/ours" : "opening/ours");
+      const double per = chains ? 1 : kOpeningStarts;
+      const long reps = std::max<long>(static_cast<long>(f.repetitions), 1);
+      std::printf("%-24s %5ld %12.1f %10.1f %10.1f %14.1f %7.2fx %7.2fx\n", name.c_str(), reps,
+                  f.median, f.best / per, f.median / per, gMemory.at(name).bytesPerPending,
+                  ours.best > 0 ? f.best / ours.best : 0.0,
+                  ours.median > 0 ? f.median / ours.median : 0.0);
     }
-    auto check = [](const char* what, bool ok) { std::printf("  [%s] %s\n", ok ? "met" : "MISSED", what); };
     if (!gLayout.empty()) std::printf("\nopening/ours layout: %s\n", gLayout.c_str());
-    std::printf("\ntargets:\n");
-    const double co = ns("chains/ours"), oo = ns("opening/ours");
-    if (co > 0) {
-      check("chains: >= 100x faster than scan_all", ns("chains/scan_all") / co >= 100);
-      check("chains: within 1.2x of priority_queue", co / ns("chains/priority_queue") <= 1.2);
+    std::printf("\ntargets (on the best repetition | on the median):\n");
+    auto check = [](const char* what, bool best, bool median) {
+      std::printf("  [%s | %s] %s\n", best ? "met" : "MISSED", median ? "met" : "MISSED", what);
+    };
+    const Figures co = get("chains/ours"), oo = get("opening/ours");
+    const Figures cs = get("chains/scan_all"), cq = get("chains/priority_queue");
+    const Figures os = get("opening/scan_all");
+    // A ratio is checked only when both of its figures ran (a --benchmark_filter may leave
+    // one out).
+    if (co.best > 0 && cs.best > 0)
+      check("chains: >= 100x faster than scan_all", cs.best / co.best >= 100,
+            cs.median / co.median >= 100);
+    if (co.best > 0 && cq.best > 0)
+      check("chains: within 1.2x of priority_queue", co.best / cq.best <= 1.2,
+            co.median / cq.median <= 1.2);
+    if (oo.best > 0 && os.best > 0)
+      check("opening: >= 25x faster than scan_all", os.best / oo.best >= 25,
+            os.median / oo.median >= 25);
+    if (oo.best > 0)
+      check("opening: <= 30 ns per start+fire", oo.best / kOpeningStarts <= 30,
+            oo.median / kOpeningStarts <= 30);
+    for (const char* n : {"opening/ours", "chains/ours"}) {
+      const bool ok = gMemory.at(n).bytesPerPending <= 128;
+      check((std::string(n) + ": <= 128 bytes per pending").c_str(), ok, ok);
     }
-    if (oo > 0) {
-      check("opening: >= 25x faster than scan_all", ns("opening/scan_all") / oo >= 25);
-      check("opening: <= 30 ns per start+fire", oo / kOpeningStarts <= 30);
-    }
-    for (const char* n : {"opening/ours", "chains/ours"})
-      check((std::string(n) + ": <= 128 bytes per pending").c_str(),
-            gMemory.at(n).bytesPerPending <= 128);
   }
 
  private:
-  std::map<std::string, double> ns_;
-  std::set<std::string> medians_;
+  struct Figures {  // ns per frame
+    double best = 0, median = 0;
+    std::int64_t repetitions = 0;
+  };
+  std::map<std::string, Figures> fig_;
 };
 
 }  // namespace
@@ -422,14 +451,18 @@ int main(int argc, char** argv) {
     add<Libuv>(w, "libuv", [] { return std::make_unique<Libuv>(); });
   }
   add<Ours>("chains", "ours_loop", [] { return std::make_unique<Ours>(true); });
-  // Repetitions of the four implementations run interleaved in random order, unless the
+  // Nine repetitions of the four implementations, interleaved in random order, unless the
   // command line says otherwise: this machine's cores change speed by half and back within
   // seconds, and a ratio is only fair when both of its figures come from the same seconds.
   std::vector<char*> args(argv, argv + argc);
   static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  bool chosen = false;
-  for (char* a : args) chosen |= std::string(a).rfind("--benchmark_enable_random_interleaving", 0) == 0;
-  if (!chosen) args.insert(args.begin() + 1, interleave);
+  static char repetitions[] = "--benchmark_repetitions=9";
+  for (char* flag : {interleave, repetitions}) {
+    const std::string name(flag, std::strchr(flag, '=') - flag);
+    bool chosen = false;
+    for (char* a : args) chosen |= std::string(a).rfind(name, 0) == 0;
+    if (!chosen) args.insert(args.begin() + 1, flag);
+  }
   int n = static_cast<int>(args.size());
   benchmark::Initialize(&n, args.data());
   if (benchmark::ReportUnrecognizedArguments(n, args.data())) return 1;

@@ -22,8 +22,8 @@ one() {  # $1: label; the rest: the command prefix
   "$@" taskset -c "$core" "$bin" --benchmark_filter='opening/(ours|scan_all)' \
       --benchmark_min_time=0.1 --benchmark_repetitions=3 2>/dev/null |
     awk -v label="$label" -v now="$(date -u +%T)" '
-      /^opening\/ours +[0-9]/ { ours = $3 }
-      /^opening\/scan_all +[0-9]/ { scan = $2 }
+      /^opening\/ours +[0-9]/ { ours = $5 }
+      /^opening\/scan_all +[0-9]/ { scan = $3 }
       /^opening\/ours layout:/ { layout = substr($0, index($0, "mod 4096:") + 10); sub(/\)$/, "", layout) }
       END { printf "%s  %-10s ours %5.1f ns  scan_all %7.0f ns/frame  ratio %5.1f  stack,scheduler %%4096: %s\n",
                    now, label, ours, scan, scan / (5 * ours), layout }'
