@@ -212,6 +212,11 @@ struct Nest final : Behaviour {
     co_await wait(0.1);
     starter->log.push_back("inner after wait");
   }
+  Sequence endsItselfThenFinishes() {
+    co_await wait(0.1);
+    gameObject().setActive(false);  // ends this sequence, which then runs on to its end
+    log.push_back("finished anyway");
+  }
   Sequence failing(double seconds) {
     co_await wait(seconds);
     throw std::logic_error("bug");
@@ -240,6 +245,14 @@ TEST(Scheduler, ASequenceEndedWhileItRunsStopsAtItsNextWait) {
   a.run(a.outer());
   g.runUntil(1);
   EXPECT_EQ(a.log, (std::vector<std::string>{"outer", "outer goes on", "inner after wait"}));
+  EXPECT_EQ(g.scene->scheduler().live(), 0u);
+
+  // Ended while it runs and then running to its end: it is counted off once, not twice.
+  b.run(b.waitsFor(0.5, "b goes on"));
+  b.run(b.endsItselfThenFinishes());
+  EXPECT_EQ(g.scene->scheduler().live(), 2u);
+  g.runUntil(2);
+  EXPECT_EQ(b.log, (std::vector<std::string>{"finished anyway"}));
   EXPECT_EQ(g.scene->scheduler().live(), 0u);
 }
 
