@@ -42,7 +42,7 @@ class Sequence {
  public:
   struct promise_type {
     // Kept small: thousands of these wait at once. Set when the sequence is started.
-    SequenceCount* scheduler;  // its owner's scene's: where its waits are filed
+    SequenceCount* scheduler;  // its owner's scene's Scheduler, where its waits are filed
     SequenceOwner* owner;
     std::uint64_t order;       // start order, the tie-break of equal due times
     std::uint64_t due;         // when its wait ends, as bits that sort as unsigned integers
