@@ -95,10 +95,7 @@ void Scheduler::run(Promise& p) {
 void Scheduler::dispose(Promise& p) { Sequence::Handle::from_promise(p).destroy(); }
 
 void Scheduler::finish(Promise& p) {
-  if (p.running()) {
-    --p.owner->running;
-    --running;
-  }
+  p.countOff();
   dispose(p);
 }
 

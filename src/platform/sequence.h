@@ -53,12 +53,17 @@ class Sequence {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }
     std::suspend_always initial_suspend() noexcept { return {}; }
-    // Ending (or stopping on a gone reference) frees the frame at once.
-    std::suspend_never final_suspend() noexcept {
+    // Takes an ending sequence off its owner's and its scheduler's counts, unless it was
+    // ended already.
+    void countOff() noexcept {
       if (running()) {
         --owner->running;
         --scheduler->running;
       }
+    }
+    // Ending (or stopping on a gone reference) frees the frame at once.
+    std::suspend_never final_suspend() noexcept {
+      countOff();
       return {};
     }
     void return_void() noexcept {}
