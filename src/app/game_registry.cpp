@@ -3,11 +3,11 @@
 #include "engine/registry.h"
 
 namespace nh::game {
-void registerPlayer(Registry& r);
-void registerChapter(Registry& r);
-void registerAtmosphere(Registry& r);
-void registerInteraction(Registry& r);
-void registerEnemy(Registry& r);
+void registerPlayer(Registration& r);
+void registerChapter(Registration& r);
+void registerAtmosphere(Registration& r);
+void registerInteraction(Registration& r);
+void registerEnemy(Registration& r);
 }  // namespace nh::game
 
 namespace nh {

@@ -1,11 +1,8 @@
-#include "engine/registry.h"
 #include "atmosphere/flicker.h"
+#include "platform/registration.h"
 
 namespace nh::game {
 
-void registerAtmosphere(Registry& r) {
-  r.add<light>();
-  r.add<LIGHTON>();
-}
+void registerAtmosphere(Registration& r) { r.add<light, LIGHTON>(); }
 
 }  // namespace nh::game

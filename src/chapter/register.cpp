@@ -1,15 +1,9 @@
-#include "engine/registry.h"
 #include "chapter/opening.h"
 #include "chapter/timers.h"
+#include "platform/registration.h"
 
 namespace nh::game {
 
-void registerChapter(Registry& r) {
-  r.add<start>();
-  r.add<start2>();
-  r.add<up>();
-  r.add<Timers>();
-  r.add<Timers1>();
-}
+void registerChapter(Registration& r) { r.add<start, start2, up, Timers, Timers1>(); }
 
 }  // namespace nh::game

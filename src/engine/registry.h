@@ -7,20 +7,14 @@
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/registration.h"
 
 namespace nh {
 
-class Registry {
+class Registry final : public Registration {
  public:
-  using Factory = std::unique_ptr<Component> (*)();
   enum class Kind { Component, Behaviour };
 
-  template <class T>
-  void add() {
-    constexpr Kind kind = std::is_base_of_v<Behaviour, T> ? Kind::Behaviour : Kind::Component;
-    entries_[T::kTypeName] = {[]() -> std::unique_ptr<Component> { return std::make_unique<T>(); },
-                              kind};
-  }
   // A new default component of that name, or null when the name is unknown.
   std::unique_ptr<Component> create(std::string_view name) const;
   bool has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
@@ -28,6 +22,10 @@ class Registry {
   std::vector<std::string> names() const;
 
  private:
+  void addFactory(std::string_view name, Factory make, bool behaviour) override {
+    entries_[std::string(name)] = {make, behaviour ? Kind::Behaviour : Kind::Component};
+  }
+
   struct Entry { Factory make; Kind kind; };
   std::map<std::string, Entry, std::less<>> entries_;
 };

@@ -1,14 +1,9 @@
-#include "engine/registry.h"
+#include "platform/registration.h"
 #include "player/look.h"
 #include "player/movement.h"
 
 namespace nh::game {
 
-void registerPlayer(Registry& r) {
-  r.add<Movement>();
-  r.add<CameraScript>();
-  r.add<torchMove>();
-  r.add<torchMove1>();
-}
+void registerPlayer(Registration& r) { r.add<Movement, CameraScript, torchMove, torchMove1>(); }
 
 }  // namespace nh::game
