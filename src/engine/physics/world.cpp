@@ -43,6 +43,11 @@ constexpr int kStaticMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::St
 PhysicsWorld::Impl::Impl(Scene& s, std::string modelFolder)
     : scene(s), models(std::move(modelFolder)) {
   world.setGravity(btVector3(0, -9.81f, 0));
+  // Friction along both directions of a contact's plane. With only the first, a body at rest
+  // is held along that one direction only: the slight tilt that a contact's normal picks up
+  // away from the origin (a millionth) then pushes it along the other without end, and a
+  // player who does nothing creeps about a centimetre a minute.
+  world.getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
   world.setForceUpdateAllAabbs(false);  // static colliders are updated one by one when moved
   probe.setCollisionShape(&probeShape);
 }
