@@ -12,7 +12,7 @@
 
 #include "enemy/catch_scene.h"
 #include "engine/input/virtual_input.h"
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/scheduler.h"
 
 namespace {

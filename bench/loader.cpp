@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/game_registry.h"
 #include "chapter/timers.h"
 #include "engine/loader/json_doc.h"
 #include "engine/loader/loader.h"
@@ -114,7 +115,7 @@ void BM_ValidateScene(benchmark::State& state) {
   const std::string& file = sceneFile();
   for (auto _ : state) {
     std::ostringstream out;
-    if (nh::validateFiles({file}, out) != 0) state.SkipWithError("the generated scene is invalid");
+    if (nh::validateFiles({file}, out, nh::gameRegistry()) != 0) state.SkipWithError("the generated scene is invalid");
   }
 }
 BENCHMARK(BM_ValidateScene)->Unit(benchmark::kMillisecond);

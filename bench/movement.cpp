@@ -3,7 +3,7 @@
 // frame event begins with (the peer in the same run).
 #include <benchmark/benchmark.h>
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "interaction/probe_items.h"
 #include "player/rig.h"
 

@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/window/windowed_game.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The one table of everything a scene file may name.
 #include "engine/animation/animation_settings.h"
-#include "engine/registry.h"
+#include "app/game_registry.h"
 
 namespace nh::game {
 void registerPlayer(Registration& r);

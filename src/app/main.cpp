@@ -11,7 +11,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/play.h"
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/sim/runner.h"
 #include "engine/store/persistent_store.h"
 #include "engine/window/window.h"

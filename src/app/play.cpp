@@ -1,6 +1,6 @@
 #include "app/play.h"
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 
 namespace nh {
 

@@ -30,8 +30,6 @@ class Registry final : public Registration {
   std::map<std::string, Entry, std::less<>> entries_;
 };
 
-// The components of the runtime and every behaviour of the game.
-const Registry& gameRegistry();
 // The runtime's own components (lights, renderers, colliders, UI, ...).
 void registerRuntimeComponents(Registry& r);
 

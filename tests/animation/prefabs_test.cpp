@@ -3,7 +3,8 @@
 
 #include <glm/gtc/epsilon.hpp>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "engine/animation/animation_json.h"
 #include "engine/loader/loader.h"
 #include "engine/loader/writer.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/sim/runner.h"
 
 namespace nh {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/game_registry.h"
 #include "engine/loader/loader.h"
 #include "engine/registry.h"
 

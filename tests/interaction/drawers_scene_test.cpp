@@ -2,7 +2,8 @@
 // the bangle; taking the bangle slides it back for good.
 #include <gtest/gtest.h>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "platform/components.h"
 #include "platform/ui.h"

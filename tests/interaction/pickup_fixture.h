@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "app/game_registry.h"
 #include "engine/registry.h"
 #include "platform/fields.h"
 #include "platform/scene.h"

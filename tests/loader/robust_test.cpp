@@ -6,6 +6,7 @@
 #include <random>
 #include <sstream>
 
+#include "app/game_registry.h"
 #include "probe.h"
 
 namespace nh::test {

@@ -5,7 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/loader/writer.h"
 #include "probe.h"
@@ -49,7 +50,7 @@ TEST(Validate, EverySceneOfTheGameIsClean) {
   EXPECT_EQ(out.str().find("warning"), std::string::npos) << out.str();
 
   std::ostringstream index;
-  EXPECT_EQ(validateFiles({std::string(NH_ASSET_DIR) + "/scenes/index.json"}, index), 0)
+  EXPECT_EQ(validateFiles({std::string(NH_ASSET_DIR) + "/scenes/index.json"}, index, gameRegistry()), 0)
       << index.str();
 }
 
@@ -61,7 +62,7 @@ TEST(Validate, TheIndexNamesFilesThatCarryThoseNames) {
     "Attic": "attic.json"
   }})");
   std::ostringstream out;
-  EXPECT_EQ(validateFiles({index}, out), 1);
+  EXPECT_EQ(validateFiles({index}, out, gameRegistry()), 1);
   EXPECT_EQ(out.str().find("'Room'"), std::string::npos) << out.str();
   EXPECT_NE(out.str().find(index + ":3:13: error: scene 'Hall': "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("calls itself the string \"Room\""), std::string::npos) << out.str();

@@ -4,7 +4,8 @@
 
 #include <glm/geometric.hpp>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "enemy/patrol.h"
 #include "engine/loader/loader.h"
 #include "engine/navigation/navigation_system.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/sim/runner.h"
 
 namespace nh {
@@ -16,7 +16,7 @@ const std::string kScene = std::string(NH_TEST_DIR) + "/scenes/unassigned.json";
 
 TEST(Unassigned, ValidateWarnsAboutEveryReferenceLeftOut) {
   std::ostringstream out;
-  EXPECT_EQ(validateFiles({kScene}, out), 0) << out.str();  // warnings, not errors
+  EXPECT_EQ(validateFiles({kScene}, out, gameRegistry()), 0) << out.str();  // warnings, not errors
   const std::string report = out.str();
   for (const char* missing : {"Movement 'sound'", "Movement 'button'", "CameraScript 'touch'",
                               "Lamp_KIT 'text'", "Lamp_KIT 'Lights'"})

@@ -7,7 +7,7 @@
 
 #include "gl_window.h"
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/render/renderer.h"
 #include "engine/window/windowed_game.h"
 #include "support/temp_path.h"

@@ -2,7 +2,8 @@
 // byte for byte: nothing in a run may depend on memory addresses, hash order or wall time.
 #include <gtest/gtest.h>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
 

@@ -7,7 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/backends.h"
+#include "app/game_registry.h"
+#include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
 

@@ -59,7 +59,7 @@ Runtime::SceneFactory sceneFactory(const Registry& registry, std::string assetDi
 // find wrong in its content (a volume of zero size, no walkable floor, an agent off the mesh)
 // is reported as warnings too.
 int validateFiles(const std::vector<std::string>& files, std::ostream& out,
-                  const Registry& registry = gameRegistry(), const std::string& assetDir = "",
+                  const Registry& registry, const std::string& assetDir = "",
                   const std::function<void(Scene&)>& finish = {});
 
 }  // namespace nh

@@ -8,7 +8,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "app/backends.h"
+#include "engine/backends.h"
 #include "engine/audio/audio_system.h"
 #include "engine/controls/controls.h"
 #include "engine/input/virtual_input.h"

@@ -1,4 +1,4 @@
-#include "app/backends.h"
+#include "engine/backends.h"
 
 #include "engine/navigation/navigation_system.h"
 #include "engine/physics/world.h"

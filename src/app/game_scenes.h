@@ -3,7 +3,8 @@
 // backends put on every scene once it is built.
 #include <string>
 
-#include "app/backends.h"
+#include "engine/backends.h"
+#include "app/game_registry.h"
 #include "engine/loader/loader.h"
 
 namespace nh {

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/loader/writer.h"
-#include "engine/registry.h"
+#include "app/game_registry.h"
 
 int main(int argc, char** argv) {
   const std::string table = nh::describeRegistry(nh::gameRegistry());
