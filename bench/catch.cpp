@@ -13,7 +13,7 @@
 #include "enemy/catch_scene.h"
 #include "engine/input/virtual_input.h"
 #include "app/game_scenes.h"
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 
 namespace {
 

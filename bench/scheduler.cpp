@@ -39,7 +39,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/behaviour.h"
 #include "platform/scene.h"
 #include "scheduler_workload.h"

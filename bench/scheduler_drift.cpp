@@ -22,7 +22,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/behaviour.h"
 #include "platform/scene.h"
 #include "scheduler_workload.h"

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "catch_scene.h"
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 
 namespace nh::game {
 namespace {

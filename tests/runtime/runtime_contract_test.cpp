@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "support/frames.h"

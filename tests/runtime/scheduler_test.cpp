@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/behaviour.h"
 #include "support/frames.h"
 

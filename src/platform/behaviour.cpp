@@ -1,6 +1,6 @@
 #include "platform/behaviour.h"
 
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/scene.h"
 
 namespace nh {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "platform/components.h"
 
 namespace nh {

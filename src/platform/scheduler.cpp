@@ -1,4 +1,4 @@
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 
 #include <algorithm>
 #include <bit>
