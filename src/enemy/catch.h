@@ -4,12 +4,13 @@
 //
 // Every frame of contact starts the catch's timed sequences anew, so the image and the
 // game-over panel keep being re-shown until their delay after the last frame of contact;
-// those copies are merged (catch_repeats.h) without changing a single frame of that timeline.
+// those copies are merged (platform/merged_step.h) without changing a single frame of that
+// timeline.
 #include <string>
 #include <vector>
 
-#include "enemy/catch_repeats.h"
 #include "platform/behaviour.h"
+#include "platform/merged_step.h"
 #include "platform/navigation.h"
 #include "platform/object.h"
 
@@ -48,8 +49,8 @@ class Catch : public Behaviour {
  private:
   void showImage();  // `wait`, 5 s on: the image, gone 2 s later
   void showPanel();  // `wait1`, 8 s on: the game-over panel
-  RepeatedStep<Catch> wait_{5, &Catch::showImage};
-  RepeatedStep<Catch> wait1_{8, &Catch::showPanel};
+  MergedStep<Catch> wait_{5, &Catch::showImage};
+  MergedStep<Catch> wait1_{8, &Catch::showPanel};
 };
 
 // The deadly catch on the patrolling enemy: silences two audio sources and stops the patrol.
@@ -104,7 +105,7 @@ class chase1 final : public Behaviour {
  private:
   Sequence wait2();  // 10 s on: `doll1` hidden
   void armChase();   // `wait3`, 6 s on: `chase` enabled
-  RepeatedStep<chase1> wait3_{6, &chase1::armChase};
+  MergedStep<chase1> wait3_{6, &chase1::armChase};
 };
 
 }  // namespace nh::game

@@ -81,6 +81,11 @@ class Behaviour : public Component {
   void run(Sequence sequence);
   // Ends every timed sequence this behaviour owns.
   void stopAllSequences();
+  // Marks the present generation of this behaviour's sequences (see SequenceMark); a mark
+  // taken before its first sequence never holds.
+  SequenceMark sequenceMark() const {
+    return sequences_ ? SequenceMark{sequences_, sequences_->generation} : SequenceMark{};
+  }
   bool started() const { return started_; }
 
   // Scaled seconds of the current frame (0 while the time scale is 0).

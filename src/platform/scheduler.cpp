@@ -85,6 +85,25 @@ void fileWait(Sequence::promise_type& p, double seconds) {
   static_cast<Scheduler*>(p.scheduler)->schedule(p, seconds);
 }
 
+bool reserveWait(Behaviour& owner, double seconds, WaitKey& key) {
+  Scheduler& s = owner.scene().scheduler();
+  const double due = s.now_ + seconds;
+  if (!(due > s.now_)) return false;  // as schedule() decides: the next frame
+  key = {due, s.nextOrder_};
+  s.nextOrder_ += Scheduler::kLanes;
+  return true;
+}
+
+void fileWaitAt(Sequence::promise_type& p, const WaitKey& key) {
+  auto& s = *static_cast<Scheduler*>(p.scheduler);
+  if (!(key.due > s.now_)) [[unlikely]]
+    throw std::logic_error("a wait filed at a key that is not after now");
+  p.due = Scheduler::sortable(key.due);
+  p.order = key.order;
+  // Keys of merged copies come one a frame or so, at no fixed length: the heap keeps them.
+  s.fileInHeap(p, Scheduler::keyOf(p));
+}
+
 void Scheduler::run(Promise& p) {
   if (p.running()) [[likely]]
     resume(p);
@@ -276,9 +295,19 @@ void Scheduler::endAll(Behaviour& owner) {
 }
 
 void Scheduler::clear() {
-  while (busy_) finish(popFirstLane());
-  for (const Filed& f : heap_) finish(*f.sequence);
-  for (Promise* p : nextFrame_) finish(*p);
+  // Every owner of a sequence still running moves on a generation, as endAll would do, so a
+  // mark taken of its sequences (SequenceMark) sees them ended as well.
+  auto end = [this](Promise& p) {
+    if (p.running()) {
+      running -= p.owner->running;
+      p.owner->running = 0;
+      p.owner->generation = ++generations;
+    }
+    dispose(p);
+  };
+  while (busy_) end(popFirstLane());
+  for (const Filed& f : heap_) end(*f.sequence);
+  for (Promise* p : nextFrame_) end(*p);
   heap_.clear();
   heapFirst_ = kNoKey;
   nextFrame_.clear();

@@ -18,7 +18,14 @@
 // owner's record to a new generation, which ends all the owner's sequences at once; each
 // frame is freed when its wait comes up (a sequence ended while it runs still files the
 // wait it stops at) or the scene is replaced, so the lanes and the heap never hold a freed
-// frame.
+// frame. A frame of an ended sequence is only ever freed, never resumed: what it points at
+// (its behaviour, gone perhaps) is not read again, and its locals must not reach back to
+// the behaviour as they are destroyed.
+//
+// Merged copies (platform/merged_step.h) take a wait's key without a sequence of their own
+// (reserveWait) and have one sequence resume at that very key (fileWaitAt), so a merged
+// step lands in the same frame and the same place among the frame's sequences as the
+// literal copy would.
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -106,6 +113,8 @@ class Scheduler : private SequenceCount {
   NH_HOT void resume(Promise& p);
   NH_HOT void run(Promise& p);     // resumes it, or frees it if it was ended early
   friend void fileWait(Sequence::promise_type& sequence, double seconds);
+  friend bool reserveWait(Behaviour& owner, double seconds, WaitKey& key);
+  friend void fileWaitAt(Sequence::promise_type& sequence, const WaitKey& key);
   NH_HOT void schedule(Promise& p, double seconds);  // files the wait it just suspended on
   NH_HOT void finish(Promise& p);  // a sequence ran to its end, or stopped on a gone reference
   NH_HOT void dispose(Promise& p);  // frees the frame of a sequence that must not resume

@@ -38,6 +38,22 @@ struct SequenceOwner {
   SequenceOwner* nextFree = nullptr;
 };
 
+// Tells, at any later time, whether the sequences of a behaviour when the mark was taken have
+// been ended since (its object deactivated or destroyed, the scene replaced). It reads the
+// owner's record, which is never returned to the system, so it may outlive the behaviour.
+struct SequenceMark {
+  SequenceOwner* owner = nullptr;
+  std::uint64_t generation = 0;
+  bool holds() const { return owner && owner->generation == generation; }
+};
+
+// Where a wait falls due on its scheduler: its due time and its start order, the tie-break
+// of equal due times.
+struct WaitKey {
+  double due;
+  std::uint64_t order;
+};
+
 class Sequence {
  public:
   struct promise_type {
@@ -105,5 +121,28 @@ struct Wait {
 };
 
 inline Wait wait(double seconds) { return Wait{seconds}; }
+
+// Takes the key that a sequence started on `owner` now and waiting `seconds` would be filed
+// with: the due time as the scheduler adds it, and the next start order. False, taking
+// nothing, when such a wait has no due time of its own: zero, negative, or too small to move
+// the clock, it ends in the next frame.
+bool reserveWait(Behaviour& owner, double seconds, WaitKey& key);
+
+// Files a wait that ends at the very key given, as if the sequence had been started with
+// that start order and waited until that due time (which lies after now).
+void fileWaitAt(Sequence::promise_type& sequence, const WaitKey& key);
+
+// `co_await waitAt(key)`: a wait that resumes the sequence where another one, given `key`
+// by reserveWait, would have resumed (merged copies, platform/merged_step.h).
+struct WaitAt {
+  WaitKey key;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const { fileWaitAt(h.promise(), key); }
+  void await_resume() const noexcept {}
+};
+
+inline WaitAt waitAt(const WaitKey& key) {
+  return WaitAt{key};
+}
 
 }  // namespace nh

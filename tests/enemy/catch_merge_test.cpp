@@ -14,22 +14,6 @@ namespace {
 using test::CatchRig;
 using test::TraceLines;
 
-TEST(CatchMerge, TheWaitLandsExactlyOnTheDueTime) {
-  // Scene times as frames add them up, and gaps from a frame to the whole delays.
-  std::mt19937_64 rng(7);
-  std::uniform_real_distribution<double> start(0, 5000), gap(1e-6, 20);
-  int exact = 0;
-  for (int i = 0; i < 20000; ++i) {
-    const double now = i % 2 ? start(rng) : static_cast<float>(i) / 60.0f;
-    const double due = now + (i % 3 ? gap(rng) : 8.0);
-    const double w = waitUntil(now, due);
-    ASSERT_GT(w, 0);
-    ASSERT_GE(now + w, due) << "never a frame early";
-    exact += now + w == due;
-  }
-  EXPECT_EQ(exact, 20000);
-}
-
 // One frame of a scripted run.
 struct Frame {
   float dt;

@@ -3,7 +3,6 @@
 // the player and camera, the image, the game-over panel, the scream and two audio sources.
 // Contact is decided by the test (`world.contact`), frame by frame.
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/physics.h"
 #include "platform/scene.h"
 #include "support/frames.h"
+#include "support/trace_lines.h"
 
 namespace nh::test {
 
@@ -38,30 +38,9 @@ class ScriptedContact final : public Physics {
   }
 };
 
-// Every discrete change as one line "f=<frame> <ev> <object> <fields>", for comparing runs.
-class TraceLines final : public TraceSink {
- public:
-  explicit TraceLines(const Clock& clock) : clock_(clock) {}
-  std::vector<std::string> lines;
-  void event(std::string_view ev, const GameObject* object,
-             std::initializer_list<TraceField> fields) override {
-    std::ostringstream s;
-    s << "f=" << clock_.frame << " " << ev << " " << (object ? object->path() : "-");
-    for (const TraceField& f : fields) {
-      s << " " << f.key << "=";
-      std::visit([&](const auto& v) { s << v; }, f.value);
-    }
-    lines.push_back(s.str());
-  }
-
- private:
-  const Clock& clock_;
-};
-
+// The objects of the catch, built into any scene (a test's own, or each scene a runtime loads).
 template <class Catch>
-struct CatchRig {
-  TestGame game;
-  ScriptedContact world;
+struct CatchObjects {
   GameObject* enemy;
   GameObject* player;
   GameObject* camera;
@@ -70,17 +49,16 @@ struct CatchRig {
   game::EnemyAiTutorial* patrol;
   Catch* catcher;
 
-  explicit CatchRig(bool withAnimator = true, bool withPatrol = true) {
-    Scene& s = *game.scene;
+  void build(Scene& s, Physics& world, bool withAnimator = true, bool withPatrol = true) {
     s.setPhysics(&world);
     player = &s.createObject("Player");
     player->transform().setPosition({4, 0, 2});
     camera = &s.createObject("Camera", player);
     camera->transform().setLocalPosition({0, 1.6f, 0});
     camera->transform().setEulerAngles({20, 30, 0});  // looking down and to the right
-    image = &hidden("Image");
-    panel = &hidden("Panel");
-    scream = &hidden("Scream");
+    image = &hidden(s, "Image");
+    panel = &hidden(s, "Panel");
+    scream = &hidden(s, "Scream");
     sound = &s.createObject("Sound");
     sound->addComponent<AudioSource>();
     aud = &s.createObject("Aud");
@@ -105,11 +83,22 @@ struct CatchRig {
       catcher->aud = aud;
     }
   }
-  GameObject& hidden(const char* name) {
-    GameObject& o = game.scene->createObject(name);
+  static GameObject& hidden(Scene& s, const char* name) {
+    GameObject& o = s.createObject(name);
     o.setActive(false);
     return o;
   }
+};
+
+template <class Catch>
+struct CatchRig : CatchObjects<Catch> {
+  TestGame game;
+  ScriptedContact world;
+
+  explicit CatchRig(bool withAnimator = true, bool withPatrol = true) {
+    this->build(*game.scene, world, withAnimator, withPatrol);
+  }
+  GameObject& hidden(const char* name) { return CatchObjects<Catch>::hidden(*game.scene, name); }
 
   // Frames at 60 fps until scene time `t`, with the given contact.
   void runUntil(double t, bool contact) {
@@ -123,7 +112,7 @@ struct CatchRig {
   void steps(int n, bool contact) {
     for (int i = 0; i < n; ++i) step(contact);
   }
-  bool imageGone() const { return catcher->image.gone(); }
+  bool imageGone() const { return this->catcher->image.gone(); }
 };
 
 }  // namespace nh::test
