@@ -8,25 +8,32 @@ namespace nh::game {
 void start::onStart() { run(waitt()); }
 
 void start::onFrame() {
-  run(waitforseconds(6));
-  run(waitforsecond(4));
-  run(wait(17));
-  run(waits(11));
-  run(waiting(17));
+  waitforseconds.start(*this);
+  waitforsecond.start(*this);
+  wait.start(*this);
+  waits.start(*this);
+  waiting.start(*this);
 }
 
-Sequence start::waitforseconds(float waitTime) {
-  co_await nh::wait(waitTime);
+std::size_t start::pendingCopies() const {
+  return waitforseconds.pending() + waitforsecond.pending() + wait.pending() + waits.pending() +
+         waiting.pending();
+}
+
+void start::setMergeCopies(bool merge) {
+  waitforseconds.merged = waitforsecond.merged = wait.merged = waits.merged = waiting.merged =
+      merge;
+}
+
+void start::showCat() {
   cat->setActive(true);
 }
 
-Sequence start::waitforsecond(float waitTime) {
-  co_await nh::wait(waitTime);
+void start::showGlass() {
   glass->setActive(true);
 }
 
-Sequence start::wait(float waitTime) {
-  co_await nh::wait(waitTime);
+void start::showControls() {
   touch->setActive(true);
   amb->setActive(true);
   canvas->setActive(true);
@@ -35,14 +42,12 @@ Sequence start::wait(float waitTime) {
   image1->setActive(true);
 }
 
-Sequence start::waits(float waitTime) {
-  co_await nh::wait(waitTime);
+void start::showTv() {
   tv->setActive(true);
   video->setActive(true);
 }
 
-Sequence start::waiting(float waitTime) {
-  co_await nh::wait(waitTime);
+void start::pictureOff() {
   video->require<MeshRenderer>().setEnabled(false);  // the picture goes off; the object stays
 }
 

@@ -1,12 +1,17 @@
 #pragma once
 // The staged openings of a chapter: the room appears piece by piece, then the controls.
+#include <cstddef>
+
 #include "platform/behaviour.h"
+#include "platform/merged_step.h"
 #include "platform/object.h"
 
 namespace nh::game {
 
 // Stages the room objects and reveals the canvases, images, touch area and `amb` over the
-// first 18 s. It starts its five sequences anew in every frame until it disables itself.
+// first 18 s. It starts its five sequences anew in every frame until it disables itself;
+// their copies are merged (platform/merged_step.h), so a pause in those 18 s, however long,
+// keeps one entry per sequence instead of five more sequences a frame.
 class start final : public Behaviour {
   NH_BEHAVIOUR(start)
  public:
@@ -19,13 +24,25 @@ class start final : public Behaviour {
   void onStart() override;
   void onFrame() override;
 
+  // Copies of the five sequences waiting in merged form (for tests and benchmarks).
+  std::size_t pendingCopies() const;
+  // Starts one literal timed sequence per copy instead (the reference form).
+  void setMergeCopies(bool merge);
+
  private:
-  Sequence waitforseconds(float waitTime);
-  Sequence waitforsecond(float waitTime);
-  Sequence wait(float waitTime);
-  Sequence waits(float waitTime);
-  Sequence waiting(float waitTime);
+  void showCat();       // after `waitforseconds`
+  void showGlass();     // after `waitforsecond`
+  void showControls();  // after `wait`
+  void showTv();        // after `waits`
+  void pictureOff();    // after `waiting`
   Sequence waitt();
+
+  // The five sequences, each with the wait it is started with.
+  MergedStep<start> waitforseconds{6, &start::showCat};
+  MergedStep<start> waitforsecond{4, &start::showGlass};
+  MergedStep<start> wait{17, &start::showControls};
+  MergedStep<start> waits{11, &start::showTv};
+  MergedStep<start> waiting{17, &start::pictureOff};
 };
 
 // Reveals the jump button, joystick, touch area, an image and `amb` after 10 s.
