@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/runtime.h"
-#include "engine/scheduler.h"
+#include "platform/scheduler.h"
 #include "support/trace_lines.h"
 
 namespace nh::test {
