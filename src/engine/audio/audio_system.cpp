@@ -3,18 +3,6 @@
 #include <algorithm>
 
 namespace nh::audio {
-namespace {
-
-// The shown camera: the active, enabled camera with the highest depth.
-const Camera* shownCamera(const GameObject& object, const Camera* best) {
-  if (!object.activeSelf()) return best;
-  for (auto* c : object.getComponents<Camera>())
-    if (c->enabled() && (!best || c->depth > best->depth)) best = c;
-  for (const GameObject* child : object.children()) best = shownCamera(*child, best);
-  return best;
-}
-
-}  // namespace
 
 AudioSystem::AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips)
     : scene_(scene), output_(output), clips_(clips) {}
@@ -31,10 +19,12 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::componentAdded(Component& c) {
+  cameras_.added(c);
   if (auto* a = dynamic_cast<AudioSource*>(&c)) sources_.try_emplace(a);
 }
 
 void AudioSystem::componentRemoved(Component& c) {
+  cameras_.removed(c);
   if (auto* a = dynamic_cast<AudioSource*>(&c)) {
     if (auto it = sources_.find(a); it != sources_.end()) {
       stopAll(it->second);
@@ -58,9 +48,7 @@ void AudioSystem::startMain(AudioSource& a, Source& s, const std::string& clip) 
 }
 
 void AudioSystem::afterLateFrame(float dt) {
-  const Camera* camera = nullptr;
-  for (const GameObject* root : scene_.roots()) camera = shownCamera(*root, camera);
-  if (camera)
+  if (const Camera* camera = cameras_.shown(scene_))
     output_.setListener(camera->transform().position(), camera->transform().forward(),
                         camera->transform().up());
   output_.update(dt);

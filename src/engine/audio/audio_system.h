@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/audio/camera_index.h"
 #include "engine/audio/clips.h"
 #include "engine/audio/sound_output.h"
 #include "platform/components.h"
@@ -42,6 +43,7 @@ class AudioSystem final : public SceneSystem {
   SoundOutput& output_;
   ClipLibrary& clips_;
   std::map<AudioSource*, Source> sources_;
+  CameraIndex cameras_;
 };
 
 // The sound of a game run: where it goes and the clips made or read so far. Outlives scenes.
