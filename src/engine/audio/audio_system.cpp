@@ -3,6 +3,32 @@
 #include <algorithm>
 
 namespace nh::audio {
+namespace {
+
+// Every text setting of a component, the lists' items too: the names of the clips a scene
+// plays are among them.
+class TextSettings final : public FieldVisitor {
+ public:
+  std::vector<std::string> found;
+  void visit(const char*, bool&, FieldUse) override {}
+  void visit(const char*, int&, FieldUse) override {}
+  void visit(const char*, float&, FieldUse) override {}
+  void visit(const char*, std::string& v, FieldUse use) override {
+    if (use != FieldUse::State) found.push_back(v);
+  }
+  void visit(const char*, glm::vec2&, FieldUse) override {}
+  void visit(const char*, glm::vec3&, FieldUse) override {}
+  void visit(const char*, glm::vec4&, FieldUse) override {}
+  void visit(const char*, RefBase&, const RefKind&, FieldUse) override {}
+  void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
+             void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
+  void visit(const char*, std::vector<std::string>& v, FieldUse use) override {
+    if (use != FieldUse::State) found.insert(found.end(), v.begin(), v.end());
+  }
+  void visit(const char*, std::vector<Binding>&, FieldUse) override {}
+};
+
+}  // namespace
 
 AudioSystem::AudioSystem(Scene& scene, SoundOutput& output, ClipLibrary& clips)
     : scene_(scene), output_(output), clips_(clips) {}
@@ -31,6 +57,15 @@ void AudioSystem::componentRemoved(Component& c) {
       sources_.erase(it);
     }
   }
+}
+
+void AudioSystem::sceneReady() {
+  TextSettings texts;
+  for (GameObject* o : scene_.allObjects())
+    for (auto& c : o->components()) c->fields(texts);
+  std::sort(texts.found.begin(), texts.found.end());
+  texts.found.erase(std::unique(texts.found.begin(), texts.found.end()), texts.found.end());
+  for (const std::string& name : texts.found) clips_.prepare(name);
 }
 
 void AudioSystem::stopAll(Source& s) {

@@ -23,6 +23,8 @@ class AudioSystem final : public SceneSystem {
   void componentAdded(Component& c) override;
   void componentRemoved(Component& c) override;
   void afterLateFrame(float dt) override;
+  // Makes or reads, before the first frame, every clip that a setting of the scene names.
+  void sceneReady() override;
 
   // Voices playing for this scene (main and one-shot), for tests.
   int voices() const;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -75,37 +76,59 @@ Clip readClipFile(const std::string& path) {
   return p.extension() == ".ogg" ? readOgg(path) : readWav(path);
 }
 
-const Clip* ClipLibrary::get(const std::string& name, const std::string& object) {
-  if (auto it = clips_.find(name); it != clips_.end()) return it->second.get();
+const Clip* madeClip(const std::string& name) {
+  static std::mutex lock;
+  static std::map<std::string, std::unique_ptr<Clip>> made;
+  std::lock_guard<std::mutex> hold(lock);
+  if (auto it = made.find(name); it != made.end()) return it->second.get();
   std::unique_ptr<Clip> clip;
-  std::string problem;
+  if (Clip c = synthesise(name); !c.samples.empty()) {
+    clip = std::make_unique<Clip>(std::move(c));
+    clip->name = name;
+  }
+  return made.emplace(name, std::move(clip)).first->second.get();
+}
+
+std::string ClipLibrary::fileOf(const std::string& name) const {
   namespace fs = std::filesystem;
-  std::string found;
+  if (name.empty() || dir_.empty()) return "";
   for (const char* ext : {"", ".ogg", ".wav"}) {
     fs::path candidate = fs::path(dir_) / (name + ext);
     std::error_code ec;
-    if (!name.empty() && !dir_.empty() && fs::is_regular_file(candidate, ec)) { found = candidate.string(); break; }
+    if (fs::is_regular_file(candidate, ec)) return candidate.string();
   }
-  if (!found.empty()) {
+  return "";
+}
+
+void ClipLibrary::prepare(const std::string& name) {
+  if (clips_.count(name)) return;
+  if (!fileOf(name).empty() || madeClip(name)) get(name, "");
+}
+
+const Clip* ClipLibrary::get(const std::string& name, const std::string& object) {
+  if (auto it = clips_.find(name); it != clips_.end()) return it->second;
+  const Clip* clip = nullptr;
+  std::string problem;
+  if (const std::string found = fileOf(name); !found.empty()) {
     try {
-      clip = std::make_unique<Clip>(readClipFile(found));
+      read_.push_back(std::make_unique<Clip>(readClipFile(found)));
+      read_.back()->name = name;
+      clip = read_.back().get();
     } catch (const std::exception& e) {
       problem = e.what();
     }
-  } else if (Clip made = synthesise(name); !made.samples.empty()) {
-    clip = std::make_unique<Clip>(std::move(made));
+  } else if (const Clip* made = madeClip(name)) {
+    clip = made;
   } else {
     problem = fmt::format("sound '{}' not found in {} and not one of the made sounds ({})", name,
                           dir_, fmt::join(synthesisedClipNames(), ", "));
   }
-  if (clip) {
-    clip->name = name;
-  } else {
+  if (!clip) {
     std::string message = fmt::format("{} (played by '{}'); it stays silent", problem, object);
     warnings_.push_back(message);
     if (warn_) warn_(message);
   }
-  return clips_.emplace(name, std::move(clip)).first->second.get();
+  return clips_.emplace(name, clip).first->second;
 }
 
 }  // namespace nh::audio

@@ -17,6 +17,9 @@ namespace nh::audio {
 const std::vector<std::string>& synthesisedClipNames();
 // Empty when the name is not one of them.
 Clip synthesise(const std::string& name, int sampleRate = 22050);
+// The made sound of that name at the game's rate, made once per process and kept (so no
+// scene load makes it again); null when the name is not one of them. Safe from any thread.
+const Clip* madeClip(const std::string& name);
 
 // Reads a WAV (8 or 16-bit PCM) or an Ogg Vorbis file, mixed down to mono. Throws
 // std::runtime_error naming the file.
@@ -28,12 +31,20 @@ class ClipLibrary {
   ClipLibrary(std::string audioDir, Warn warn) : dir_(std::move(audioDir)), warn_(std::move(warn)) {}
   // The clip, or null (after one message naming the clip and `object`) when there is none.
   const Clip* get(const std::string& name, const std::string& object);
+  // Makes or reads the clip now if `name` is a made sound or a file in the folder, so that
+  // its first play costs nothing; says nothing about names that are neither.
+  void prepare(const std::string& name);
+  // Whether the clip has been made or read (or found missing) already.
+  bool known(const std::string& name) const { return clips_.count(name) > 0; }
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
   std::string dir_;
   Warn warn_;
-  std::map<std::string, std::unique_ptr<Clip>> clips_;  // null: known missing
+  std::string fileOf(const std::string& name) const;  // "" when there is none
+
+  std::map<std::string, const Clip*> clips_;  // null: known missing
+  std::vector<std::unique_ptr<Clip>> read_;   // the clips read from files
   std::vector<std::string> warnings_;
 };
 

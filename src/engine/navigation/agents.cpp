@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <fmt/format.h>
+#include <recastnavigation/DetourCommon.h>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -110,6 +111,64 @@ void NavigationSystem::Impl::leave(AgentState& s) {
   if (s.slot >= 0 && crowd) crowd->removeAgent(s.slot);
   s.slot = -1;
   s.remainingKnown = false;
+}
+
+// An agent placed by hand stays in the crowd, in its slot, and starts over from the mesh under
+// its new place: exactly what leaving and entering the crowd again would do (the crowd gives a
+// new agent its first free slot, so when a slot before this one is free, it does that).
+bool NavigationSystem::Impl::place(AgentState& s) {
+  NavMeshAgent& a = *s.agent;
+  const glm::vec3 at = feet(a);
+  for (int i = 0; i < s.slot; ++i)
+    if (!crowd->getAgent(i)->active) {
+      leave(s);
+      return enter(s);
+    }
+  if (!(at == s.placedFrom) || !s.placedRef) {
+    float onMesh[3];
+    s.placedRef = 0;
+    if (!physics::finite(at) || !nearest(at, kAgentReach, onMesh)) {
+      leave(s);
+      return enter(s);  // says why it stands still
+    }
+    s.placedAt = vec(onMesh);
+    // Where the crowd itself puts an agent that enters at that point.
+    s.placedOnMesh[0] = onMesh[0];
+    s.placedOnMesh[1] = onMesh[1];
+    s.placedOnMesh[2] = onMesh[2];
+    const dtQueryFilter* f = crowd->getFilter(paramsOf(a).queryFilterType);
+    if (dtStatusFailed(crowd->getNavMeshQuery()->findNearestPoly(
+            onMesh, crowd->getQueryHalfExtents(), f, &s.placedRef, s.placedOnMesh))) {
+      s.placedRef = 0;
+      leave(s);
+      return enter(s);
+    }
+    if (!s.placedRef) {
+      leave(s);
+      return enter(s);
+    }
+    s.placedFrom = at;
+  }
+  dtCrowdAgent* ag = crowd->getEditableAgent(s.slot);
+  ag->corridor.reset(s.placedRef, s.placedOnMesh);
+  ag->boundary.reset();
+  ag->partial = false;
+  ag->topologyOptTime = 0;
+  ag->targetReplanTime = 0;
+  ag->nneis = 0;
+  dtVset(ag->dvel, 0, 0, 0);
+  dtVset(ag->nvel, 0, 0, 0);
+  dtVset(ag->vel, 0, 0, 0);
+  dtVcopy(ag->npos, s.placedOnMesh);
+  ag->desiredSpeed = 0;
+  ag->state = DT_CROWDAGENT_STATE_WALKING;
+  ag->targetState = DT_CROWDAGENT_TARGET_NONE;
+  a.transform().setPosition(s.placedAt + glm::vec3(0, a.baseOffset, 0));
+  s.written = a.transform().position();
+  s.triedAt = glm::vec3(NAN);
+  s.remainingKnown = false;
+  if (a.hasDestination()) request(s);
+  return true;
 }
 
 bool NavigationSystem::Impl::request(AgentState& s) {
@@ -321,7 +380,7 @@ void NavigationSystem::Impl::step(float frameDt) {
       leave(s);  // stands still and keeps its destination
       continue;
     }
-    if (s.slot >= 0 && !near(a.transform().position(), s.written)) leave(s);  // placed by hand
+    if (s.slot >= 0 && !near(a.transform().position(), s.written) && !place(s)) continue;
     if (s.slot < 0 && !enter(s)) continue;
     applyParams(s);
   }

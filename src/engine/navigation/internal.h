@@ -40,6 +40,12 @@ struct AgentState {
   dtPolyRef tailPoly = 0;
   int tailCount = 0;
   glm::vec3 tailFrom{0.0f}, tailEnd{0.0f};
+  // The last place it was put by hand and where on the mesh that put it, so an object held
+  // at one place frame after frame (the catch) is not searched for on the mesh every frame.
+  glm::vec3 placedFrom{NAN, NAN, NAN};
+  glm::vec3 placedAt{0.0f};           // the point found on the mesh, where its feet go
+  float placedOnMesh[3] = {0, 0, 0};  // where the crowd puts it from there
+  dtPolyRef placedRef = 0;
 };
 
 struct NavigationSystem::Impl final : NavMeshAgent::Backend {
@@ -81,6 +87,7 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
 
   bool enter(AgentState& s);
   void leave(AgentState& s);
+  bool place(AgentState& s);
   bool request(AgentState& s);
   void applyParams(AgentState& s);
   void turn(AgentState& s, const dtCrowdAgent& ag);
