@@ -8,6 +8,7 @@ void registerChapter(Registration& r);
 void registerAtmosphere(Registration& r);
 void registerInteraction(Registration& r);
 void registerEnemy(Registration& r);
+void registerAds(Registration& r);
 }  // namespace nh::game
 
 namespace nh {
@@ -22,6 +23,7 @@ const Registry& gameRegistry() {
     game::registerAtmosphere(r);
     game::registerInteraction(r);
     game::registerEnemy(r);
+    game::registerAds(r);
     return r;
   }();
   return registry;

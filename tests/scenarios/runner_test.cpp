@@ -337,10 +337,10 @@ TEST(Runner, LightIntensityIsTracedOnlyWhenAsked) {
             R"({"t":0.033333,"st":0.033333,"f":2,"ev":"intensity","obj":"Lamp","value":0.125})");
 }
 
-TEST(Runner, AnAdsAnswerGoesToTheAdServiceOrIsRefused) {
+TEST(Runner, AnAdsAnswerGoesToTheAdServiceOrAHook) {
   const char* script = R"([{"t": 0, "do": "ads", "answer": {"show": "skipped"}}])";
-  const Trace refused = run(script, 0.1);
-  EXPECT_EQ(refused.all("refused").at(0)["reason"], "no ad service");
+  const Trace own = run(script, 0.1);  // the runner's own simulated service takes it
+  EXPECT_TRUE(own.all("refused").empty());
   SimHooks hooks;
   nlohmann::json seen;
   hooks.adsAnswer = [&](Scene&, const nlohmann::json& answer, std::string&) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/ads/ad_answers.h"
 #include "engine/input/virtual_input.h"
 #include "engine/sim/dump.h"
 #include "engine/sim/trace.h"
@@ -22,8 +23,8 @@ constexpr double kTimeEpsilon = 1e-9;
 class ActionPlayer {
  public:
   ActionPlayer(const Script& script, VirtualInput& input, SimTrace& trace, const SimHooks& hooks,
-               double dt)
-      : script_(script), input_(input), trace_(trace), hooks_(hooks), dt_(dt) {}
+               ads::ScriptedAnswers& answers, double dt)
+      : script_(script), input_(input), trace_(trace), hooks_(hooks), answers_(answers), dt_(dt) {}
 
   // Step 1 of frame `frame`: what earlier actions left running, then the actions now due.
   void frameStart(Scene& scene, long long frame) {
@@ -191,8 +192,10 @@ class ActionPlayer {
         scene.setTimeScale(static_cast<float>(a.number));
         break;
       case K::Ads: {
-        std::string why = "no ad service";
-        if (!hooks_.adsAnswer || !hooks_.adsAnswer(scene, a.arg, why)) refuse(a, nullptr, why);
+        std::string why;
+        const bool taken = hooks_.adsAnswer ? hooks_.adsAnswer(scene, a.arg, why)
+                                            : answers_.apply(a.arg, why);
+        if (!taken) refuse(a, nullptr, why);
         break;
       }
       case K::Back:
@@ -212,6 +215,7 @@ class ActionPlayer {
   VirtualInput& input_;
   SimTrace& trace_;
   const SimHooks& hooks_;
+  ads::ScriptedAnswers& answers_;
   double dt_;
   std::size_t next_ = 0;
   long long frame_ = 0;
@@ -250,6 +254,11 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
   services.maxDeltaTime = std::max(services.maxDeltaTime, static_cast<float>(options.dt));
   if (options.seed) services.random.seed(*options.seed);
   services.log = [](std::string_view) {};  // the trace has every log line
+  ads::AdSimulation adService(options.ads, services);
+  ads::ScriptedAnswers answers;
+  adService.setRule([&](ads::Op op, std::string_view placement) { return answers.reply(op, placement); });
+  adService.setReport([&](const std::string& m) { trace.event("adsOff", nullptr, {{"message", m}}); });
+  services.ads = &adService;
   runtime.onLoadError = [&](const std::string& message) {
     trace.event("loadFailed", nullptr, {{"message", message}});
   };
@@ -269,11 +278,12 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
           : static_cast<long long>(std::floor(
                 options.seconds.value_or(defaultSeconds(script)) / options.dt + kTimeEpsilon)) +
                 1;
-  ActionPlayer player(script, input, trace, hooks, options.dt);
+  ActionPlayer player(script, input, trace, hooks, answers, options.dt);
   long long frame = 0;
   runtime.setFrameHook([&](Scene& scene) {
     player.frameStart(scene, frame);
     input.beginFrame(scene);
+    adService.deliver(frame * options.dt);  // after the script: an answer it sets holds now
   });
   for (; frame < frames; ++frame) {
     trace.beginFrame(frame, frame * options.dt);

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/ads/ad_simulation.h"
 #include "engine/runtime.h"
 #include "engine/sim/script.h"
 
@@ -29,12 +30,15 @@ struct SimOptions {
   std::string storeFolder;            // "": a store in memory that starts empty
   bool android = false;               // what isAndroid() answers; the back key works only there
   bool intensity = false;             // trace light intensity changes too
+  // The simulated ad service; the script's "ads" actions decide its answers. A test id
+  // unless the game's configuration gives one.
+  ads::AdSimulation::Settings ads{.gameId = "1234567"};
 };
 
 // Where later parts plug into the runner.
 struct SimHooks {
   // Tells the simulated ad service what to answer from now on ({"do": "ads"}); false with
-  // a reason when it cannot. Unset: the action is refused ("no ad service").
+  // a reason when it cannot. Unset: the runner's own ad service takes the answer.
   std::function<bool(Scene&, const nlohmann::json& answer, std::string& why)> adsAnswer;
   // Called once the runtime's services are set up, before the first scene loads.
   std::function<void(Runtime&)> prepare;

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/ads/ad_answers.h"
+
 namespace nh {
 
 using nlohmann::json;
@@ -170,6 +172,7 @@ Action readAction(const json& a, const std::string& source, int index) {
     case K::Ads:
       if (!r.find("answer")) r.fail("\"answer\" is missing");
       act.arg = *r.find("answer");
+      if (std::string why; !ads::ScriptedAnswers::check(act.arg, why)) r.fail("\"answer\": " + why);
       break;
     case K::Back:
       act.seconds = r.duration("seconds");
