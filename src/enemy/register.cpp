@@ -1,3 +1,4 @@
+#include "enemy/appearances.h"
 #include "enemy/catch.h"
 #include "enemy/events.h"
 #include "enemy/patrol.h"
@@ -11,6 +12,7 @@ void registerEnemy(Registration& r) {
   r.add<chase, chase2, chase1>();
   r.add<jumpscare, jumpscare1, jumpscare2, jumpscare3, jumpscare4, jumpscare5, jumpscare6,
         jumpscare7>();
+  r.add<enemystart, enem, front1, front, move>();
   r.add<DoorClose, DoorClose1, anim, blood, book, projector, on>();
 }
 
