@@ -10,8 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/loader/game_scenes.h"
+#include "app/game_scenes.h"
 #include "engine/loader/loader.h"
+#include "app/game_registry.h"
 #include "engine/registry.h"
 #include "engine/sim/runner.h"
 
