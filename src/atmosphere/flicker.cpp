@@ -8,18 +8,15 @@ void light::onStart() {
   anim->setBool("light", false);
 }
 
-Sequence light::waitforseconds(float waitTime) {
-  co_await wait(waitTime);
+void light::playFlag() {
   anim->setBool("light", true);
 }
 
-Sequence light::waitforsecond(float waitTime) {
-  co_await wait(waitTime);
+void light::lightOff() {
   lit->setEnabled(false);
 }
 
-Sequence LIGHTON::waitforsecond(float waitTime) {
-  co_await wait(waitTime);
+void LIGHTON::lightOff() {
   lit->setEnabled(false);
 }
 
