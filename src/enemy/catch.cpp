@@ -52,12 +52,17 @@ void Catch::holdAtPlayer(float distance) {
   enemy1->transform().setRotation(cam->transform().rotation() * quatFromEuler({0, 180, 0}));
 }
 
+// Once the image (or the panel) is gone, every later copy ends at its first step, so each
+// step tests for gone first: the same end, without the cost of an exception in every frame
+// of a long contact.
 void Catch::showImage() {
+  if (!image) return;
   image->setActive(true);
   scene().destroy(image, 2);
 }
 
 void Catch::showPanel() {
+  if (!panel) return;
   panel->setActive(true);
 }
 
