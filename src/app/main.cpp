@@ -80,6 +80,7 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   if (sim.count("--seed")) o.seed = c.seed;
   o.android = c.platform == "android";
   o.intensity = c.intensity;
+  o.ads = nh::gameAdConfig(assetDir()).settings;  // its answers come from the script
   // A run uses a store in memory unless told where one lives, so scenarios repeat exactly
   // and never touch the player's own saved data.
   const char* data = std::getenv("NIGHTHOUSE_DATA");

@@ -1,5 +1,7 @@
 #include "app/play.h"
 
+#include <cstdio>
+
 #include "app/game_scenes.h"
 
 namespace nh {
@@ -13,8 +15,16 @@ void addWindowOptions(CLI::App& command, PlayOptions& o) {
   command.add_flag("!--no-sound", o.sound, "Play without sound");
 }
 
+ads::AdConfig gameAdConfig(const std::string& assetDir) {
+  std::vector<std::string> problems;
+  ads::AdConfig config = ads::loadAdConfig(assetDir + "/config.json", problems);
+  for (const std::string& p : problems) std::fprintf(stderr, "nighthouse: %s\n", p.c_str());
+  return config;
+}
+
 int playGame(PlayOptions options, const std::string& assetDir) {
   options.assetDir = assetDir;
+  options.ads = gameAdConfig(assetDir);
   auto makeFactory = [assetDir](const BackendOptions& backends) {
     return gameSceneFactory(assetDir, backends);
   };

@@ -10,6 +10,10 @@ namespace nh {
 // and --no-sound.
 void addWindowOptions(CLI::App& command, PlayOptions& options);
 // Opens the window on `options.scene` and plays; returns the exit status.
+// The ad service's configuration (assets/config.json and the environment); each problem is
+// said once on stderr.
+ads::AdConfig gameAdConfig(const std::string& assetDir);
+
 int playGame(PlayOptions options, const std::string& assetDir);
 
 }  // namespace nh

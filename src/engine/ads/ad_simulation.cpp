@@ -20,7 +20,7 @@ const char* callbackName(int c) {
 }  // namespace
 
 AdSimulation::AdSimulation(Settings settings, Services& services)
-    : settings_(std::move(settings)), services_(&services) {}
+    : settings_(std::move(settings)), services_(&services), off_(settings_.off) {}
 
 bool AdSimulation::validGameId(std::string_view id) {
   return id.size() == 7 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -59,7 +59,7 @@ void AdSimulation::initialize(std::string_view gameId, bool testMode, AdListener
     off_ = true;
     const std::string message = fmt::format(
         "ads: the game identifier \"{}\" is not seven decimal digits; ads are off (set "
-        "\"gameId\" in assets/config.json or NIGHTHOUSE_AD_GAME_ID)",
+        "\"ads.gameId\" in assets/config.json, or NIGHTHOUSE_AD_GAME_ID)",
         gameId);
     if (report_) report_(message);
     else std::fprintf(stderr, "%s\n", message.c_str());
@@ -73,6 +73,7 @@ void AdSimulation::initialize(std::string_view gameId, bool testMode, AdListener
                              {"off", off_}});
   }
   if (off_) return;
+  testAsked_ = testAsked_ || testMode;
   const Reply r = replyFor(Op::Initialize, {});
   file(r, r.fail ? Callback::InitFailed : Callback::InitOk, std::move(listener), {}, r.error);
 }
@@ -83,6 +84,7 @@ void AdSimulation::load(std::string_view placement, AdListenerRef listener) {
   Reply r = replyFor(Op::Load, placement);
   if (!initialized_) r.fail = true, r.error = AdError::NotInitialized;
   else if (!known(placement)) r.fail = true, r.error = AdError::InvalidArgument;
+  else if (!settings_.testMode && !testAsked_) r.fail = true, r.error = AdError::NoFill;
   file(r, r.fail ? Callback::LoadFailed : Callback::Loaded, std::move(listener), placement,
        r.error);
 }

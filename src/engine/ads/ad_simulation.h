@@ -40,9 +40,12 @@ class AdSimulation final : public AdService {
  public:
   struct Settings {
     std::string gameId;                                   // what the members pass
-    bool testMode = true;                                 // the service shows test ads only
+    // Test ads are all there is: with test mode off here and in every initialisation, no ad
+    // network can fill a load (noFill).
+    bool testMode = true;
     std::vector<std::string> placements{"rewardedVideo", "video"};
     bool banner = true;                                   // a test banner once initialised
+    bool off = false;  // ads off from the start (a broken configuration, reported already)
   };
 
   AdSimulation(Settings settings, Services& services);
@@ -109,7 +112,7 @@ class AdSimulation final : public AdService {
   long long frame_ = 0;
   double now_ = 0;
   bool initialized_ = false;
-  bool initializing_ = false;
+  bool testAsked_ = false;  // an initialisation asked for test mode
   bool off_ = false;  // a bad game identifier: nothing is answered
   bool bannerHidden_ = false;
   std::set<std::string, std::less<>> loaded_;

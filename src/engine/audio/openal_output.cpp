@@ -88,6 +88,12 @@ void OpenAlOutput::place(Voice voice, glm::vec3 p, float volume) {
   alSourcef(it->second, AL_GAIN, volume);
 }
 
+void OpenAlOutput::applyMasterVolume(float volume) {
+  if (!context_) return;
+  alcMakeContextCurrent(context_);
+  alListenerf(AL_GAIN, volume);
+}
+
 void OpenAlOutput::setListener(glm::vec3 p, glm::vec3 forward, glm::vec3 up) {
   if (!context_) return;
   alcMakeContextCurrent(context_);

@@ -27,6 +27,7 @@ class OpenAlOutput : public SoundOutput {
   int voicesInUse() const override { return int(voices_.size()); }
 
  protected:
+  void applyMasterVolume(float volume) override;
   ALCdevice* device_;
   ALCcontext* context_ = nullptr;
 

@@ -42,6 +42,19 @@ class SoundOutput {
   // Lets the output forget voices that have ended; `dt` is real seconds since the last call.
   virtual void update(float dt) = 0;
   virtual int voicesInUse() const = 0;
+
+  // The loudness of everything, 0..1: lowered while an ad is on screen.
+  void setMasterVolume(float volume) {
+    master_ = volume;
+    applyMasterVolume(volume);
+  }
+  float masterVolume() const { return master_; }
+
+ protected:
+  virtual void applyMasterVolume(float volume) {}
+
+ private:
+  float master_ = 1;
 };
 
 std::unique_ptr<SoundOutput> makeSilentOutput();

@@ -236,4 +236,29 @@ void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   submitMs_ = threadCpuMs() - started;
 }
 
+void UiRenderer::drawOverlay(const std::vector<OverlayBox>& boxes, glm::ivec2 screenSize) {
+  if (!program_ || boxes.empty()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, screenSize.x, screenSize.y);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glUniform2f(screenUniform_, float(screenSize.x), float(screenSize.y));
+  glUniform1i(textureUniform_, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  vertices_.clear();
+  runs_.clear();
+  for (const OverlayBox& b : boxes) {
+    quad(b.min, b.max, b.color, white_, false);
+    if (!b.label.empty()) text(b.label, (b.min + b.max) * 0.5f, b.textHeight, b.textColor);
+  }
+  submit();
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+}
+
 }  // namespace nh::render

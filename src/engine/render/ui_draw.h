@@ -18,6 +18,16 @@ namespace nh::render {
 
 class Assets;
 
+// A plain box with an optional centred label, in screen pixels (origin top left): what the
+// platform draws over the game itself (a test ad, a banner).
+struct OverlayBox {
+  glm::vec2 min{0}, max{0};
+  glm::vec4 color{0};
+  std::string label;
+  float textHeight = 0;
+  glm::vec4 textColor{1};
+};
+
 class UiRenderer {
  public:
   // `fontPath`: a TrueType font; without one, text is not drawn and `warn` says so once.
@@ -29,6 +39,8 @@ class UiRenderer {
 
   // Into the default framebuffer, over what is there.
   void draw(const Scene& scene, glm::ivec2 screen);
+  // Boxes in order, over everything drawn so far.
+  void drawOverlay(const std::vector<OverlayBox>& boxes, glm::ivec2 screen);
   // Width in pixels of the widest line of UTF-8 `text` at `pixelHeight`.
   float textWidth(const std::string& text, float pixelHeight) const;
   bool hasFont() const { return font_.loaded(); }

@@ -14,6 +14,8 @@ namespace {
 
 void warn(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
+constexpr float kDuckedVolume = 0.15f;  // the game's sound while an ad is on screen
+
 }  // namespace
 
 WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker makeFactory)
@@ -38,7 +40,15 @@ WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker mak
   s.store = store_.get();
   s.qualityLevel = std::clamp(options_.quality, 0, 3);
   runtime_->onLoadError = [](const std::string& m) { warn(m); };
-  runtime_->setFrameHook([this](Scene& scene) { input_.beginFrame(scene); });
+  ads_ = std::make_unique<ads::AdSimulation>(options_.ads.settings, s);
+  ads_->setRule(ads::configuredRule(options_.ads));
+  ads_->setReport(warn);
+  s.ads = ads_.get();
+  adOverlay_ = std::make_unique<AdOverlay>(*ads_, options_.ads.countdown);
+  runtime_->setFrameHook([this](Scene& scene) {
+    input_.beginFrame(scene);
+    ads_->deliver(runtime_->services().clock.unscaledTime);
+  });
 }
 
 WindowedGame::~WindowedGame() {
@@ -69,6 +79,11 @@ bool WindowedGame::handle(const WindowEvent& e) {
     return true;
   }
   if (!runtime_->hasScene()) return e.type != WindowEvent::Type::Quit;
+  if (adOverlay_->handle(e, glm::vec2(window_.size()))) {
+    // Letting go is passed on, so nothing stays held under the ad; pressing is the ad's.
+    using T = WindowEvent::Type;
+    if (e.type != T::KeyUp && e.type != T::PadButtonUp) return true;
+  }
   return !controls_.handle(e, runtime_->scene(), glm::vec2(window_.size()), &window_);
 }
 
@@ -78,7 +93,9 @@ bool WindowedGame::frame(float realDelta) {
   while (window_.poll(e))
     if (!handle(e)) return false;
   if (!runtime_->hasScene()) return false;
-  controls_.beforeFrame(runtime_->scene(), realDelta);
+  adOverlay_->update(realDelta);
+  if (adOverlay_->adOnScreen() != adOnScreen_) adOnScreenChanged(!adOnScreen_);
+  if (!adOnScreen_) controls_.beforeFrame(runtime_->scene(), realDelta);
   runtime_->frame(realDelta);
   input_.endFrame();
   if (!runtime_->hasScene()) return false;
@@ -88,6 +105,13 @@ bool WindowedGame::frame(float realDelta) {
   }
   draw();
   return !runtime_->quitRequested();
+}
+
+// While an ad is on screen the scene hears nothing from the player and its sound is low.
+void WindowedGame::adOnScreenChanged(bool onScreen) {
+  adOnScreen_ = onScreen;
+  if (onScreen) controls_.sceneChanged();  // fingers and the stick let go
+  if (sound_.output) sound_.output->setMasterVolume(onScreen ? kDuckedVolume : 1.0f);
 }
 
 void WindowedGame::updateSafeArea() {
@@ -104,6 +128,7 @@ void WindowedGame::draw() {
   if (!runtime_->hasScene()) return;
   renderer_->render(runtime_->scene(), size);
   ui_->draw(runtime_->scene(), size);
+  ui_->drawOverlay(adOverlay_->boxes(glm::vec2(size)), size);
 }
 
 std::vector<std::uint8_t> WindowedGame::pixels() const { return render::readPixels(window_.size()); }

@@ -9,12 +9,14 @@
 #include <glm/vec2.hpp>
 
 #include "engine/backends.h"
+#include "engine/ads/ad_config.h"
 #include "engine/audio/audio_system.h"
 #include "engine/controls/controls.h"
 #include "engine/input/virtual_input.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
 #include "engine/runtime.h"
+#include "engine/window/ad_overlay.h"
 #include "engine/window/window.h"
 
 namespace nh {
@@ -35,6 +37,7 @@ struct PlayOptions {
   bool sound = true;       // false: silent
   bool vsync = true;
   ScreenInsets safeAreaDp;  // added to the window's own: to see a notched phone's layout
+  ads::AdConfig ads;        // the simulated ad service; no game identifier: ads are off
 };
 
 class WindowedGame {
@@ -65,9 +68,12 @@ class WindowedGame {
   render::Renderer& renderer() { return *renderer_; }
   render::UiRenderer& ui() { return *ui_; }
   audio::Sound& sound() { return sound_; }
+  ads::AdSimulation& ads() { return *ads_; }
+  AdOverlay& adOverlay() { return *adOverlay_; }
 
  private:
   void updateSafeArea();
+  void adOnScreenChanged(bool onScreen);
   Window& window_;
   PlayOptions options_;
   VirtualInput input_;
@@ -77,6 +83,9 @@ class WindowedGame {
   std::unique_ptr<render::Renderer> renderer_;
   std::unique_ptr<render::UiRenderer> ui_;
   std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<ads::AdSimulation> ads_;
+  std::unique_ptr<AdOverlay> adOverlay_;
+  bool adOnScreen_ = false;
   const Scene* lastScene_ = nullptr;
 };
 

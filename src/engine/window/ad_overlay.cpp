@@ -1,0 +1,97 @@
+#include "engine/window/ad_overlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+namespace nh {
+
+namespace {
+
+bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
+  return p.x >= a.x && p.y >= a.y && p.x <= b.x && p.y <= b.y;
+}
+
+}  // namespace
+
+AdOverlay::Layout AdOverlay::layout(glm::vec2 s) {
+  // Against the 1280x720 reference, scaled with the screen's height.
+  const float u = s.y / 720.0f;
+  Layout l;
+  const glm::vec2 size{220 * u, 72 * u};
+  const float y = s.y - 150 * u;
+  l.skipMin = {s.x * 0.5f - 250 * u, y};
+  l.skipMax = l.skipMin + size;
+  l.closeMin = {s.x * 0.5f + 30 * u, y};
+  l.closeMax = l.closeMin + size;
+  l.bannerMin = {s.x * 0.5f - 364 * u, s.y - 56 * u};
+  l.bannerMax = {s.x * 0.5f + 364 * u, s.y};
+  return l;
+}
+
+void AdOverlay::update(float dt) {
+  const std::string& now = service_.showing();
+  if (now.empty()) {
+    lastShown_.clear();
+    shownFor_ = 0;
+    return;
+  }
+  if (lastShown_.empty()) shownFor_ = 0;  // a new ad
+  lastShown_ = now;
+  if (service_.showAwaitsPlayer()) shownFor_ += dt;
+}
+
+float AdOverlay::remaining() const { return std::max(0.0f, countdown_ - shownFor_); }
+
+bool AdOverlay::handle(const WindowEvent& e, glm::vec2 screen) {
+  if (!adOnScreen()) return false;
+  using T = WindowEvent::Type;
+  if (e.type == T::Quit || e.type == T::Resized || e.type == T::FocusLost ||
+      e.type == T::FocusGained)
+    return false;
+  if (!service_.showAwaitsPlayer()) return true;  // starting: nothing to press yet
+  const Layout l = layout(screen);
+  if (e.type == T::FingerDown) pressed_ = e.finger;
+  if (e.type == T::FingerUp && e.finger == pressed_) {
+    pressed_ = -1;
+    if (inside(e.position, l.skipMin, l.skipMax)) service_.closeShown(AdCompletion::Skipped);
+    else if (remaining() <= 0 && inside(e.position, l.closeMin, l.closeMax))
+      service_.closeShown(AdCompletion::Completed);
+  }
+  // The device's back key (Escape on a desktop) skips, as on a phone.
+  if (e.type == T::KeyDown && !e.repeat && (e.key == Key::Back || e.key == Key::Escape))
+    service_.closeShown(AdCompletion::Skipped);
+  return true;
+}
+
+std::vector<render::OverlayBox> AdOverlay::boxes(glm::vec2 s) const {
+  std::vector<render::OverlayBox> out;
+  const float u = s.y / 720.0f;
+  const Layout l = layout(s);
+  if (!adOnScreen()) {
+    if (service_.bannerShown())
+      out.push_back({l.bannerMin, l.bannerMax, {0.93f, 0.93f, 0.88f, 1}, "Test banner", 26 * u,
+                     {0.15f, 0.15f, 0.15f, 1}});
+    return out;
+  }
+  out.push_back({{0, 0}, s, {0.05f, 0.06f, 0.09f, 0.97f}, "", 0, {}});
+  out.push_back({{0, 120 * u}, {s.x, 210 * u}, {0, 0, 0, 0}, "Test ad", 64 * u, {1, 1, 1, 1}});
+  out.push_back({{0, 230 * u}, {s.x, 280 * u}, {0, 0, 0, 0},
+                 fmt::format("placement \"{}\"", service_.showing()), 28 * u,
+                 {0.7f, 0.72f, 0.78f, 1}});
+  const float left = remaining();
+  const bool closable = service_.showAwaitsPlayer() && left <= 0;
+  const std::string countdown =
+      !service_.showAwaitsPlayer() ? "Starting..."
+      : closable                   ? "You can close the ad now"
+                                   : fmt::format("You can close the ad in {} s", int(std::ceil(left)));
+  out.push_back({{0, 330 * u}, {s.x, 390 * u}, {0, 0, 0, 0}, countdown, 34 * u, {1, 0.85f, 0.4f, 1}});
+  out.push_back({l.skipMin, l.skipMax, {0.35f, 0.36f, 0.4f, 1}, "Skip", 32 * u, {1, 1, 1, 1}});
+  out.push_back({l.closeMin, l.closeMax,
+                 closable ? glm::vec4{0.2f, 0.6f, 0.3f, 1} : glm::vec4{0.2f, 0.25f, 0.22f, 1},
+                 "Close", 32 * u, closable ? glm::vec4{1} : glm::vec4{0.55f, 0.55f, 0.55f, 1}});
+  return out;
+}
+
+}  // namespace nh

@@ -1,0 +1,47 @@
+#pragma once
+// What the player sees of the simulated ad service in the window: a full-screen "Test ad"
+// over the game while an ad is on screen, with a countdown, a close button (enabled when the
+// countdown ends: the ad completes) and a skip button (the ad is skipped); and a test banner
+// along the bottom once the service is initialised, until the game hides it.
+//
+// While an ad is on screen the overlay takes every touch and key, so none reaches the scene.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/ads/ad_simulation.h"
+#include "engine/render/ui_draw.h"
+#include "engine/window/window.h"
+
+namespace nh {
+
+class AdOverlay {
+ public:
+  AdOverlay(ads::AdSimulation& service, float countdown) : service_(service), countdown_(countdown) {}
+
+  // Real seconds since the last frame.
+  void update(float dt);
+  // True when the event is the overlay's (an ad is on screen): the game must not see it.
+  bool handle(const WindowEvent& e, glm::vec2 screen);
+  bool adOnScreen() const { return !service_.showing().empty(); }
+  // Seconds until the ad may be closed; 0 once it may.
+  float remaining() const;
+  // The boxes to draw, front last; none when there is nothing to show.
+  std::vector<render::OverlayBox> boxes(glm::vec2 screen) const;
+
+  // Where the buttons are, in pixels, for a screen of this size.
+  struct Layout {
+    glm::vec2 closeMin, closeMax, skipMin, skipMax, bannerMin, bannerMax;
+  };
+  static Layout layout(glm::vec2 screen);
+
+ private:
+  ads::AdSimulation& service_;
+  float countdown_;
+  float shownFor_ = 0;
+  std::string lastShown_;
+  long long pressed_ = -1;  // the finger that went down on the overlay
+};
+
+}  // namespace nh
