@@ -1,5 +1,7 @@
 #include "ads/rewards.h"
 
+#include <type_traits>
+
 #include "platform/scene.h"
 
 namespace nh::game {
@@ -23,7 +25,7 @@ Sequence rewardAD::wait1() {
 
 template <const char* Name, const AdMemberKind& Kind, class Next>
 void ImageRewardAd<Name, Kind, Next>::checkSetup(std::vector<std::string>& problems) const {
-  if constexpr (Next::kTypeName != nullptr)
+  if constexpr (!std::is_same_v<Next, NoNextAd>)
     needBeside(*this, Next::kTypeName, "to hand over to after its reward", problems);
 }
 
@@ -31,7 +33,7 @@ template <const char* Name, const AdMemberKind& Kind, class Next>
 void ImageRewardAd<Name, Kind, Next>::reward() {
   image1->setActive(true);
   image->setActive(false);
-  if constexpr (Next::kTypeName != nullptr) gameObject().require<Next>().setEnabled(true);
+  if constexpr (!std::is_same_v<Next, NoNextAd>) gameObject().require<Next>().setEnabled(true);
 }
 
 template class ImageRewardAd<ad_names::rewardAD2, ad_kinds::rewardAD2, NoNextAd>;
