@@ -12,4 +12,4 @@ cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan --target nh_test_runtime nh_test_enemy nh_test_chapter \
   nh_test_atmosphere
 ctest --preset asan-ubsan -j "$(nproc)" \
-  -R '^(CatchDifferential|CatchMerge|DollCatch\.Merged|OpeningMerge|FlickerMerge|MergedStep)'
+  -R '^(CatchDifferential|CatchMerge|DollCatch|OpeningMerge|FlickerMerge|MergedStep)'

@@ -157,5 +157,23 @@ TEST(DollCatch, MergedArmingIsTheLiteralTimeline) {
   EXPECT_EQ(play(true), literal);
 }
 
+TEST(DollCatch, AfterAReactivationTheArmingCountsFromTheReactivation) {
+  // No doll from the start; the enemy off at 3 s and on again at 4 s: the copies of the first
+  // 3 s ended with the deactivation, so `chase` is armed 6 s after 4 s, in both forms.
+  for (bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merged" : "literal");
+    DollRig r(/*carried=*/false);
+    r.taker->setMergeCopies(merge);
+    r.runUntil(3, false);
+    r.enemy->setActive(false);
+    r.runUntil(4, false);
+    r.enemy->setActive(true);
+    r.runUntil(9.95, false);
+    EXPECT_FALSE(r.catcher->enabled());
+    r.runUntil(10.05, false);
+    EXPECT_TRUE(r.catcher->enabled());
+  }
+}
+
 }  // namespace
 }  // namespace nh::game

@@ -77,5 +77,44 @@ TYPED_TEST(CatchMerge, TheTimelineIsTheLiteralOneFrameByFrame) {
   }
 }
 
+TYPED_TEST(CatchMerge, AContactAfterAReactivationStartsAFreshTimeline) {
+  // Contact at 1 s, the enemy off at 2 s and on again at 3 s (the first contact's copies end
+  // there), contact again at 4 s: the image shows at 9 s and the panel at 12 s, in both forms.
+  for (bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merged" : "literal");
+    CatchRig<TypeParam> r;
+    r.catcher->setMergeCopies(merge);
+    r.runUntil(1, false);
+    r.step(true);
+    r.runUntil(2, false);
+    r.enemy->setActive(false);
+    r.runUntil(3, false);
+    r.enemy->setActive(true);
+    r.runUntil(4, false);
+    r.step(true);
+    r.runUntil(8.95, false);
+    EXPECT_FALSE(r.image->activeSelf()) << "nothing left of the first contact";
+    r.runUntil(9.05, false);
+    EXPECT_TRUE(r.image->activeSelf());
+    EXPECT_FALSE(r.panel->activeSelf());
+    r.runUntil(12.05, false);
+    EXPECT_TRUE(r.panel->activeSelf());
+  }
+}
+
+TYPED_TEST(CatchMerge, DestroyingTheEnemyEndsItsCopiesAndLeavesNothingBehind) {
+  // The copies wait on; the enemy is destroyed; their due times pass (under the sanitisers,
+  // any write into the freed catch would show here).
+  CatchRig<TypeParam> r;
+  r.steps(120, true);
+  ASSERT_GT(r.catcher->pendingCopies(), 0u);
+  r.game.scene->destroy(r.enemy);
+  r.step(false);
+  r.runUntil(20, false);
+  EXPECT_FALSE(r.image->activeSelf());
+  EXPECT_FALSE(r.panel->activeSelf());
+  EXPECT_EQ(r.game.scene->scheduler().live(), 0u);
+}
+
 }  // namespace
 }  // namespace nh::game
