@@ -36,20 +36,18 @@ void WayOut::onFrame() {
   silence();
   cam->setActive(false);
   cam1->setActive(true);
-  run(wait());
+  wait.start(*this);
   stopCatch();
 }
 
-Sequence WayOut::wait() {
-  co_await nh::wait(0.1);
+void WayOut::openDoors() {
   open(door);
   open(door1);
-  run(wait2());
+  wait2.start(*this);
   neklace->setActive(true);
 }
 
-Sequence WayOut::wait2() {
-  co_await nh::wait(5);
+void WayOut::backToPlay() {
   cam->setActive(true);
   cam1->setActive(false);
   cube->setActive(true);
@@ -93,30 +91,27 @@ void end1::onFrame() {
   silenceAudio(am);
   cam->setActive(false);
   cam2->setActive(true);
-  run(wait());
+  wait.start(*this);
 }
 
-Sequence end1::wait() {
-  co_await nh::wait(0.1);
+void end1::stopEnemy() {
   enemy->require<NavMeshAgent>().setEnabled(false);
   enemy->require<Animator>().setBool("end", true);
-  run(wait1());
+  wait1.start(*this);
 }
 
-Sequence end1::wait1() {
-  co_await nh::wait(5);
+void end1::openWay() {
   played = true;
   scene().destroy(enemy);
   scene().destroy(cam2);
   cam1->setActive(true);
   open(door);
   open(door1);
-  run(wait2());
+  wait2.start(*this);
   neklace->setActive(true);
 }
 
-Sequence end1::wait2() {
-  co_await nh::wait(5);
+void end1::backToPlay() {
   cam->setActive(true);
   scene().destroy(cam1);
   cube->setActive(true);

@@ -4,11 +4,15 @@
 // `end` and `end2` watch `neklace` and, in the first frame it is inactive, cut to `cam1`,
 // stop the enemy's catch, open the doors 0.1 s on and come back to play 5 s later. `end1` is
 // the doll hunt's longer version. Each frame in which `neklace` is still inactive starts the
-// sequences anew; the later copies re-apply what the first one did.
+// sequences anew; the later copies only re-apply what the first one did (or end on what it
+// destroyed), so they are merged (platform/merged_step.h): a pause in the middle of an ending
+// keeps one entry per sequence, not one more sequence a frame.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/merged_step.h"
 #include "platform/object.h"
 
 namespace nh::game {
@@ -27,13 +31,20 @@ class WayOut : public Behaviour {
   void checkSetup(std::vector<std::string>& problems) const override;
   void onFrame() override;
 
+  // Copies waiting in merged form (for tests and benchmarks).
+  std::size_t pendingCopies() const { return wait.pending() + wait2.pending(); }
+  // Starts one literal timed sequence per copy instead (the reference form).
+  void setMergeCopies(bool merge) { wait.merged = wait2.merged = merge; }
+
  protected:
   virtual void silence() {}      // the music, for `end`
   virtual void stopCatch() = 0;  // `chase` or `chase2` on `enemy`
 
  private:
-  Sequence wait();   // 0.1 s: the doors open, `neklace` comes back
-  Sequence wait2();  // 5 s: back to play
+  void openDoors();   // after `wait`: the doors open, `neklace` comes back
+  void backToPlay();  // after `wait2`
+  MergedStep<WayOut> wait{0.1, &WayOut::openDoors};
+  MergedStep<WayOut> wait2{5, &WayOut::backToPlay};
 };
 
 // The ending of the early chapter: silences `am` and stops `chase`.
@@ -96,10 +107,16 @@ class end1 final : public Behaviour {
   void checkSetup(std::vector<std::string>& problems) const override;
   void onFrame() override;
 
+  std::size_t pendingCopies() const { return wait.pending() + wait1.pending() + wait2.pending(); }
+  void setMergeCopies(bool merge) { wait.merged = wait1.merged = wait2.merged = merge; }
+
  private:
-  Sequence wait();   // 0.1 s: the enemy stops
-  Sequence wait1();  // 5 s: the enemy and `cam2` go, the doors open
-  Sequence wait2();  // 5 s: back to play
+  void stopEnemy();   // after `wait`
+  void openWay();     // after `wait1`: the enemy and `cam2` go, the doors open
+  void backToPlay();  // after `wait2`
+  MergedStep<end1> wait{0.1, &end1::stopEnemy};
+  MergedStep<end1> wait1{5, &end1::openWay};
+  MergedStep<end1> wait2{5, &end1::backToPlay};
   bool played = false;  // the cut-scene has reached its second stage
 };
 

@@ -22,8 +22,8 @@ void enemystart::onStart() { door->require<Animator>().setBool("door", false); }
 void enemystart::onFrame() {
   const float t = timer->require<Timers>().theTime;
   if (!(t > 720 && t < 726.5f)) return;
-  run(wait1());
-  run(wait());
+  wait1.start(*this);
+  wait.start(*this);
   scene().destroy(sound);
   gameObject().require<enem>().setEnabled(true);
   door1->setActive(false);
@@ -32,14 +32,12 @@ void enemystart::onFrame() {
   aud->setActive(true);
 }
 
-Sequence enemystart::wait() {
-  co_await nh::wait(1);
+void enemystart::enemyIn() {
   enemy->setActive(true);
   door->setActive(false);
 }
 
-Sequence enemystart::wait1() {
-  co_await nh::wait(6.5);
+void enemystart::backToPlay() {
   cam->setActive(false);
   door1->setActive(true);
 }

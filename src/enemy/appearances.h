@@ -5,10 +5,14 @@
 //
 // `enemystart` and `front1` start their timed sequences anew in every frame their condition
 // holds; the later copies only re-apply the first one's states until their own waits run out.
+// The entrance's copies are merged (platform/merged_step.h): a pause while the clock stands in
+// its window keeps one entry per sequence.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/behaviour.h"
+#include "platform/merged_step.h"
 #include "platform/object.h"
 
 namespace nh::game {
@@ -34,9 +38,14 @@ class enemystart final : public Behaviour {
   void onStart() override;
   void onFrame() override;
 
+  std::size_t pendingCopies() const { return wait.pending() + wait1.pending(); }
+  void setMergeCopies(bool merge) { wait.merged = wait1.merged = merge; }
+
  private:
-  Sequence wait();   // 1 s: the enemy comes in, the door goes
-  Sequence wait1();  // 6.5 s: back to play
+  void enemyIn();     // after `wait`: the enemy comes in, the door goes
+  void backToPlay();  // after `wait1`
+  MergedStep<enemystart> wait{1, &enemystart::enemyIn};
+  MergedStep<enemystart> wait1{6.5, &enemystart::backToPlay};
 };
 
 // Counts game time while enabled; from 900 s on, in every frame, the chapter's late endings
