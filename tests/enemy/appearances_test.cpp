@@ -161,7 +161,7 @@ TEST(Switch, AtNineHundredSecondsTheLateEndingsTakeOverInOneFrame) {
   EXPECT_TRUE(s.late->enabled());
   EXPECT_TRUE(s.menu1->enabled());
   EXPECT_FALSE(s.menu->enabled());
-  EXPECT_TRUE(s.player->destroyRequested()) << "destroyed in the same frame";
+  EXPECT_TRUE(s.counter->player.gone()) << "destroyed at the end of that same frame";
   EXPECT_TRUE(s.player1->activeSelf());
   // Re-applied in every later frame, whatever else switches them.
   s.early->setEnabled(true);
