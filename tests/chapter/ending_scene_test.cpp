@@ -85,18 +85,19 @@ TEST(TestEndingScene, TheWalkthroughPlaysTheEntranceTheWayOutAndTheClosing) {
 }
 
 TEST(TestEndingScene, TheDollEndingRemovesTheEnemyAndGivesTheControlsBack) {
-  const auto trace = play(24, "doll_ending_walkthrough.json");
+  // The fifth doll put down at 16 s counts at 19 s; the count has stood at five for 1 s at 20 s.
+  const auto trace = play(33, "doll_ending_walkthrough.json");
   const auto t0 = first(trace, "active", "Doll Ending/Seal", false);
   ASSERT_TRUE(t0);
-  EXPECT_NEAR(*t0, 11, 0.02) << "the count stood at five for 1 s";
+  EXPECT_NEAR(*t0, 20, 0.04);
   EXPECT_EQ(first(trace, "active", "Enemy/Close-up", true), t0);
   EXPECT_EQ(first(trace, "enabled", "Canvas/Controls/Joystick", false), t0);
-  EXPECT_GT(first(trace, "enabled", "Player/Footsteps", true, 12).value_or(99), 21)
-      << "no walking at 12 s";
+  EXPECT_GT(first(trace, "enabled", "Player/Footsteps", true, 20.5).value_or(99), 30)
+      << "no walking at 21 s";
   EXPECT_NEAR(*first(trace, "destroyed", "Enemy") - *t0, 5.1, 1e-3);
   EXPECT_NEAR(*first(trace, "destroyed", "Doll Ending/Door Camera") - *t0, 10.1, 1e-3);
   EXPECT_NEAR(*first(trace, "active", "Main Camera", true, *t0) - *t0, 10.1, 1e-3);
-  EXPECT_NEAR(first(trace, "enabled", "Player/Footsteps", true, 12).value_or(99), 22, 0.05)
+  EXPECT_NEAR(first(trace, "enabled", "Player/Footsteps", true, 20.5).value_or(99), 31, 0.05)
       << "walking again";
 }
 
