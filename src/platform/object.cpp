@@ -69,7 +69,13 @@ void GameObject::setParent(GameObject* parent, bool keepWorldPosition) {
     transform_.setPosition(pos);
     transform_.setRotation(rot);
   }
+  noteMoved();
   scene_->behavioursDirty_ = true;
+}
+
+void GameObject::noteMoved() {
+  movedAt_ = ++scene_->moves_;
+  for (GameObject* o = this; o; o = o->parent_) o->movedBelowAt_ = movedAt_;
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {

@@ -1,5 +1,6 @@
 #pragma once
 // Scene objects and the components attached to them.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,15 @@ class GameObject final : public Object {
   std::string path() const;
   void setParent(GameObject* parent, bool keepWorldPosition = true);
 
+  // When this object last moved in the world, and when anything at or below it last did, as
+  // numbers of the scene's count of moves (Scene::moves): a backend that remembers the count
+  // it last looked at pays only for what moved since. Moving means its transform was set or
+  // it was put under another parent; an object moves in the world with its parents, so a
+  // backend takes a parent's move as a move of everything below it.
+  std::uint64_t movedAt() const { return movedAt_; }
+  std::uint64_t movedBelowAt() const { return movedBelowAt_; }
+  void noteMoved();
+
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T>
   T* getComponent() const {
@@ -85,6 +95,7 @@ class GameObject final : public Object {
   int layer_ = 0;
   bool active_ = true;
   bool destroyRequested_ = false;
+  std::uint64_t movedAt_ = 0, movedBelowAt_ = 0;
   Transform transform_{*this};
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;

@@ -54,6 +54,8 @@ class Scene {
   // An object by a path of names from the root, active or not ("House/Kitchen/Drawer").
   GameObject* findPath(std::string_view path) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // How many moves of objects there have been (GameObject::movedAt).
+  std::uint64_t moves() const { return moves_; }
   // All objects in scene order (depth first), including inactive ones.
   std::vector<GameObject*> allObjects() const;
 
@@ -153,6 +155,7 @@ class Scene {
   bool firstFrame_ = true;
   float frameScale_ = 1;  // the time scale this frame's clock was set with
   bool quiet_ = false;
+  std::uint64_t moves_ = 0;
   std::vector<GameObject*> destroyNow_;
   struct Delayed { double due; Ref<GameObject> object; };
   std::vector<Delayed> destroyLater_;

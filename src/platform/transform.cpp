@@ -46,9 +46,21 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
-void Transform::setLocalPosition(const glm::vec3& p) { localPosition_ = p; ++version_; }
-void Transform::setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); ++version_; }
-void Transform::setLocalScale(const glm::vec3& s) { localScale_ = s; ++version_; }
+void Transform::setLocalPosition(const glm::vec3& p) {
+  localPosition_ = p;
+  ++version_;
+  owner_->noteMoved();
+}
+void Transform::setLocalRotation(const glm::quat& q) {
+  localRotation_ = glm::normalize(q);
+  ++version_;
+  owner_->noteMoved();
+}
+void Transform::setLocalScale(const glm::vec3& s) {
+  localScale_ = s;
+  ++version_;
+  owner_->noteMoved();
+}
 
 glm::mat4 Transform::localToWorld() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::toMat4(localRotation_) *

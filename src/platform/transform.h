@@ -58,7 +58,8 @@ class Transform {
   glm::vec3 transformPoint(const glm::vec3& local) const;
   glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
 
-  // Bumped on every change of this transform; lets backends skip unchanged objects.
+  // Bumped on every change of this transform alone (GameObject::movedAt tells moves in the
+  // world); the physics' plain form of following colliders checks it.
   unsigned version() const { return version_; }
 
  private:

@@ -34,7 +34,8 @@ struct ColliderEntry {
   std::vector<float> shapeKey;                // the settings and scale the shape was built from
   bool wanted = false;                        // active, enabled and valid
   bool inWorld = false;
-  std::size_t transformKey = 0;
+  std::uint64_t placedMoves = 0;  // the scene's count of moves when it was last placed
+  std::size_t chainKey = 0;       // for the plain form of following (chainKey below)
 };
 
 struct BodyEntry {
@@ -63,6 +64,7 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
   std::unordered_map<const RigidBody*, std::unique_ptr<BodyEntry>> bodies;
   std::vector<ColliderEntry*> ordered;  // registration order
+  std::unordered_map<const GameObject*, std::vector<ColliderEntry*>> onObject;
   std::size_t nextOrder = 0;
   bool dirty = true;
 
@@ -95,6 +97,11 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
 
   // The step (world.cpp, slide.cpp, triggers.cpp).
   void syncColliders();
+  void collectMoved(const GameObject& o, std::uint64_t since, std::uint64_t chainMoved,
+                    std::vector<ColliderEntry*>& out) const;
+  std::uint64_t syncedMoves = 0;  // the scene's count of moves at the last sync
+  std::vector<ColliderEntry*> movedScratch;
+  bool syncAll = false;  // the plain form: every collider checks its own chain of parents
   void followObjects();
   void simulate(float dt);
   void writeBack();
@@ -118,6 +125,9 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   void colliderSwitched(Collider& c) override { dirty = true; }
 };
 
+// Changes whenever the object's transform or one of its parents' changes, or a parent.
+std::size_t chainKey(const GameObject& o);
+
 inline btVector3 bt(const glm::vec3& v) {
   return {v.x, v.y, v.z};
 }
@@ -131,8 +141,6 @@ inline glm::quat toGlm(const btQuaternion& q) {
   return {q.w(), q.x(), q.y(), q.z()};
 }
 
-// Changes whenever the object's transform or one of its parents' changes.
-std::size_t transformKey(const GameObject& o);
 
 inline btTransform worldTransform(const GameObject& o) {
   return btTransform(bt(o.transform().rotation()), bt(o.transform().position()));

@@ -11,7 +11,7 @@
 
 namespace nh::physics {
 
-std::size_t transformKey(const GameObject& o) {
+std::size_t chainKey(const GameObject& o) {
   std::size_t key = 0;
   for (const GameObject* p = &o; p; p = p->parent())
     key = key * 1000003u + p->transform().version() + reinterpret_cast<std::uintptr_t>(p);
@@ -75,6 +75,7 @@ void PhysicsWorld::Impl::add(Collider& c) {
   e->collider = &c;
   e->order = nextOrder++;
   ordered.push_back(e.get());
+  onObject[&c.gameObject()].push_back(e.get());
   colliders[&c] = std::move(e);
   c.backend = this;
   dirty = true;
@@ -101,6 +102,10 @@ void PhysicsWorld::Impl::remove(Collider& c) {
   }
   removeObject(*e);
   std::erase(ordered, e);
+  if (auto on = onObject.find(&c.gameObject()); on != onObject.end()) {
+    std::erase(on->second, e);
+    if (on->second.empty()) onObject.erase(on);
+  }
   c.backend = nullptr;
   colliders.erase(it);
   dirty = true;
@@ -192,7 +197,8 @@ void PhysicsWorld::Impl::removeObject(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::placeObject(ColliderEntry& e) {
   e.object->setWorldTransform(worldTransform(e.collider->gameObject()) * e.offset);
-  e.transformKey = transformKey(e.collider->gameObject());
+  e.chainKey = chainKey(e.collider->gameObject());
+  e.placedMoves = scene.moves();
 }
 
 void PhysicsWorld::Impl::refresh() {
@@ -271,15 +277,42 @@ void PhysicsWorld::Impl::refresh() {
   retiredMeshes.clear();
 }
 
+// The colliders at or below `o` that moved after they were last placed; only the parts of
+// the tree where something moved since `since` (the last sync) are walked. `chainMoved`: the
+// latest move of `o`'s parents.
+void PhysicsWorld::Impl::collectMoved(const GameObject& o, std::uint64_t since,
+                                      std::uint64_t chainMoved,
+                                      std::vector<ColliderEntry*>& out) const {
+  chainMoved = std::max(chainMoved, o.movedAt());
+  if (chainMoved <= since && o.movedBelowAt() <= since) return;
+  if (chainMoved > since)
+    if (auto on = onObject.find(&o); on != onObject.end())
+      for (ColliderEntry* e : on->second)
+        if (chainMoved > e->placedMoves) out.push_back(e);
+  for (const GameObject* child : o.children()) collectMoved(*child, since, chainMoved, out);
+}
+
+// Static colliders and volumes follow their objects; only what moved since the last time is
+// looked at, in registration order.
 void PhysicsWorld::Impl::syncColliders() {
-  for (ColliderEntry* e : ordered) {
+  movedScratch.clear();
+  if (syncAll) {
+    // The plain form: each collider hashes the versions of its chain of parents.
+    for (ColliderEntry* e : ordered)
+      if (chainKey(e->collider->gameObject()) != e->chainKey) movedScratch.push_back(e);
+  } else if (scene.moves() != syncedMoves)
+    for (const GameObject* root : scene.roots()) collectMoved(*root, syncedMoves, 0, movedScratch);
+  syncedMoves = scene.moves();
+  std::sort(movedScratch.begin(), movedScratch.end(),
+            [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+  for (ColliderEntry* e : movedScratch) {
     if (!e->inWorld || !e->object || e->body) continue;
     const GameObject& o = e->collider->gameObject();
-    if (transformKey(o) == e->transformKey) continue;
+    e->chainKey = chainKey(o);
     const std::string problem = colliderProblem(*e->collider, &models);
     if (!problem.empty()) {
+      e->placedMoves = scene.moves();  // not asked again until it moves again
       warn(o, problem + "; its collider stays where it was");
-      e->transformKey = transformKey(o);
       continue;
     }
     if (buildShape(*e, false)) {  // its scale changed
@@ -302,6 +335,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, std::string modelFolder)
     : impl_(std::make_unique<Impl>(scene, std::move(modelFolder))) {}
 
 ModelMeshes& PhysicsWorld::models() { return impl_->models; }
+void PhysicsWorld::setSyncEverything(bool all) { impl_->syncAll = all; }
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::componentAdded(Component& c) {

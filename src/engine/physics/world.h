@@ -40,6 +40,9 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   bool inWorld(const Collider& c) const;
   // The model files this scene's mesh colliders name, read once each.
   ModelMeshes& models();
+  // For tests: let every static collider check at every sync whether it or a parent moved,
+  // the plain form that walking down from what moved must match.
+  void setSyncEverything(bool all);
 
   struct Impl;
 
