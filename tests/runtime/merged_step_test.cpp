@@ -9,6 +9,7 @@
 #include "platform/merged_step.h"
 #include "platform/scene.h"
 #include "support/differential.h"
+#include "support/frames.h"
 
 namespace nh {
 namespace {
@@ -125,6 +126,46 @@ TEST(MergedStep, ReArmingChainedAndSelfEndingStepsKeepTheLiteralTimeline) {
   }
   EXPECT_GT(lines, 1000u);
   EXPECT_GT(literalMost, 100u);
+}
+
+// Logs its name 1 s after each start: literally, or as a merged step.
+class Teller final : public Behaviour {
+  NH_BEHAVIOUR(Teller)
+ public:
+  std::string name;
+  MergedStep<Teller> merged{1, &Teller::tell};
+  void startLiteral() { run(literal()); }
+
+ private:
+  void tell() { scene().log(name); }
+  Sequence literal() {
+    co_await nh::wait(1);
+    tell();
+  }
+};
+
+TEST(MergedStep, TakesTheLiteralCopysPlaceAmongSequencesOfTheSameDueTime) {
+  // Three sequences started one after another in one frame fall due in one later frame at the
+  // very same time: they run in the order they were started, the merged one in its place,
+  // although its carrier was started a frame earlier, by a first copy.
+  for (int mergedOne = 0; mergedOne < 3; ++mergedOne) {
+    test::TestGame game;
+    std::vector<std::string> told;
+    game.services.log = [&](std::string_view line) { told.emplace_back(line); };
+    Teller* tellers[3];
+    for (int i = 0; i < 3; ++i) {
+      tellers[i] = &game.scene->createObject("T").addComponent<Teller>();
+      tellers[i]->name = std::string(1, static_cast<char>('A' + i));
+    }
+    game.step();
+    tellers[mergedOne]->merged.start(*tellers[mergedOne]);
+    game.step();
+    for (int i = 0; i < 3; ++i)
+      i == mergedOne ? tellers[i]->merged.start(*tellers[i]) : tellers[i]->startLiteral();
+    game.runUntil(1.5);
+    const std::vector<std::string> expected = {tellers[mergedOne]->name, "A", "B", "C"};
+    EXPECT_EQ(told, expected) << "merged: " << mergedOne;
+  }
 }
 
 TEST(MergedStep, RefusesAWaitThatCannotFallDue) {
