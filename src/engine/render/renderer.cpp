@@ -55,6 +55,33 @@ double threadCpuMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+bool Renderer::reachesWhatIsSeen(glm::vec3 at, float reach, const Frustum& sight, glm::vec3 eye,
+                                 const std::vector<const DrawItem*>& alone) {
+  if (!sight.sees(at, reach)) return false;
+  auto meets = [&](glm::vec3 lo, glm::vec3 hi) {
+    const glm::vec3 nearest = glm::clamp(at, lo, hi);
+    return glm::dot(nearest - at, nearest - at) <= reach * reach;
+  };
+  const glm::vec3 reachLo = at - glm::vec3(reach), reachHi = at + glm::vec3(reach);
+  for (const DrawItem* d : alone) {
+    const glm::vec3 centre(d->model[3]);
+    const float radius = worldRadius(d->model, meshOf(*d, ViewDetail{eye, 1}).radius);
+    if (glm::length(centre - at) <= reach + radius && sight.sees(centre, radius)) return true;
+  }
+  for (const StaticBatches::Batch& b : impl_->batches.batches()) {
+    if (glm::length(b.centre - at) > reach + b.radius || !sight.sees(b.centre, b.radius)) continue;
+    for (const StaticBatches::Part& p : b.parts) {
+      if (!meets(p.lo, p.hi)) continue;
+      // Only the piece of it within reach can be lit (a floor running on into the next room).
+      const glm::vec3 lo = glm::max(p.lo, reachLo), hi = glm::min(p.hi, reachHi);
+      if (sight.sees((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f) &&
+          !impl_->batches.hidden(lo, hi, p.occluder, eye))
+        return true;
+    }
+  }
+  return false;
+}
+
 void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   double started = threadCpuMs();
   auto& m = *impl_;
@@ -73,6 +100,17 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   glVertexAttrib3f(4, 0, 0, 0);
   glVertexAttrib1f(5, 0);
   glm::vec3 eye = glm::vec3(view.cameraWorld[3]);
+  if (view.camera && !lightsByDistanceOnly_) {
+    // A lamp lights nothing beyond its range. One whose reach meets nothing that is drawn
+    // (in view and not behind a wall) changes no pixel: leave it out, so the lights that do
+    // count have the places.
+    const Frustum sight(projectionMatrix(*view.camera, float(size.x) / float(size.y)) *
+                        viewMatrix(view.cameraWorld));
+    std::erase_if(view.lights, [&](const LightItem& l) {
+      if (l.light->type == "directional") return false;
+      return !reachesWhatIsSeen(l.position, std::max(l.light->range, 0.0f), sight, eye, alone);
+    });
+  }
   std::vector<LightItem> lights = pickLights(view.lights, eye, std::min(q.maxLights, kMaxLights));
   stats_.lights = int(lights.size());
 

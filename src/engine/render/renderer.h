@@ -43,6 +43,7 @@ struct FrameStats {
 
 struct QualityPreset;
 struct ViewDetail;
+struct Frustum;
 
 class Renderer {
  public:
@@ -57,6 +58,8 @@ class Renderer {
   Assets& assets() { return *assets_; }
   // False when a shader failed and the placeholder program draws the scene.
   bool shadersOk() const { return shadersOk_; }
+  // For tests: choose lights by distance alone, as before lamps out of sight were left out.
+  void setLightsByDistanceOnly(bool only) { lightsByDistanceOnly_ = only; }
 
  private:
   // A renderer's mesh, round ones as finely as the pass needs them.
@@ -64,6 +67,9 @@ class Renderer {
   glm::mat4 drawShadowMap(const LightItem& light, const QualityPreset& q,
                           const std::vector<const DrawItem*>& alone);
   void drawParticles(const SceneView& view, double time);
+  // Whether a light at `at` with this reach meets anything this frame draws.
+  bool reachesWhatIsSeen(glm::vec3 at, float reach, const Frustum& sight, glm::vec3 eye,
+                         const std::vector<const DrawItem*>& alone);
   void countDraw(int indices) {
     if (indices <= 0) return;
     ++stats_.drawCalls;
@@ -75,6 +81,7 @@ class Renderer {
   Atmosphere atmosphere_;
   FrameStats stats_;
   bool shadersOk_ = true;
+  bool lightsByDistanceOnly_ = false;
 };
 
 // CPU time the calling thread has used, in milliseconds: what issuing a frame costs it.
