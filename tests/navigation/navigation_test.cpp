@@ -163,6 +163,33 @@ TEST(Agent, StopsAtItsStoppingDistance) {
   EXPECT_NEAR(a.remainingDistance(), 1.5f, 0.4f);
 }
 
+TEST(Agent, StandsOnAFloorAtAWholeCellAtItsVeryHeight) {
+  struct Case {
+    float top;         // the floor's top
+    float cellHeight;  // of the bake
+    float above;       // how far above the top the agent may stand
+  };
+  const Case cases[] = {
+      {0, 0.1f, 1e-5f},    {2.7f, 0.1f, 1e-5f}, {-3, 0.1f, 1e-5f},
+      {0.6f, 0.2f, 1e-5f}, {0.35f, 0.1f, 0.1f},  // not a whole cell: up to one cell above
+  };
+  for (const Case& c : cases) {
+    NavHouse h;
+    h.scene->createObject("Navigation").addComponent<NavMeshSurface>().cellHeight = c.cellHeight;
+    h.box("Floor", {0, c.top - 0.1f, 0}, {12, 0.2f, 12});
+    GameObject& e = h.agentAt({-3, c.top, -3});
+    h.ready();
+    agentOf(e).setDestination({3, c.top, 3});
+    for (int i = 0; i < 90; ++i) {
+      h.step();
+      const float y = e.transform().position().y;
+      ASSERT_GE(y, c.top - 1e-5f) << "floor at " << c.top << ", frame " << i;
+      ASSERT_LE(y, c.top + c.above) << "floor at " << c.top << ", frame " << i;
+    }
+    EXPECT_GT(e.transform().position().x, -1.0f) << "floor at " << c.top;  // it walked
+  }
+}
+
 TEST(BadInput, NoWalkableMeshOffTheMeshAndFarDestinationsAreNamed) {
   {
     NavHouse h;  // nothing but a wall: nothing to walk on

@@ -77,7 +77,8 @@ BakeResult bake(const std::vector<glm::vec3>& vertices, const std::vector<std::u
   // Recast rounds surface heights up to the next cell. Starting the grid just above a whole
   // cell below the lowest point keeps floors at whole multiples of the cell height (y = 0,
   // 3, ...) where they are, instead of a cell above them.
-  cfg.bmin[1] = (std::round(cfg.bmin[1] / cfg.ch) - 1) * cfg.ch + 0.001f * cfg.ch;
+  const float lift = 0.001f * cfg.ch;  // taken off the finished mesh again, below
+  cfg.bmin[1] = (std::round(cfg.bmin[1] / cfg.ch) - 1) * cfg.ch + lift;
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (cfg.width <= 0 || cfg.height <= 0 || std::int64_t(cfg.width) * cfg.height > 40'000'000) {
     out.problem = "the geometry is too large to bake at this cell size";
@@ -129,6 +130,12 @@ BakeResult bake(const std::vector<glm::vec3>& vertices, const std::vector<std::u
     if (o.poly->areas[i] == RC_WALKABLE_AREA) o.poly->areas[i] = 0;
     o.poly->flags[i] = kWalkFlag;
   }
+
+  // The grid started that sliver above a whole cell; the mesh is put back down by it, so a
+  // floor at a whole multiple of the cell height is met at its own height, not 0.001 cell above.
+  o.poly->bmin[1] -= lift;
+  o.poly->bmax[1] -= lift;
+  for (int i = 0; i < o.detail->nverts; ++i) o.detail->verts[i * 3 + 1] -= lift;
 
   dtNavMeshCreateParams params{};
   params.verts = o.poly->verts;
