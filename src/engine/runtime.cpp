@@ -14,7 +14,13 @@ void Runtime::load(const std::string& name) {
   services_.clock.frame = 0;
   services_.clock.sceneTime = 0;
   scene_ = std::move(next);
-  if (services_.trace) services_.trace->event("scene", nullptr, {{"scene", name}});
+  if (!services_.trace) return;
+  // The scene's own name; a scene run from a file also says which file.
+  if (scene_->name() == name)
+    services_.trace->event("scene", nullptr, {{"scene", name}});
+  else
+    services_.trace->event("scene", nullptr, {{"scene", scene_->name()}, {"file", name}});
+  scene_->traceAwake();
 }
 
 void Runtime::frame(float realDelta) {

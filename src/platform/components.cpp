@@ -17,7 +17,17 @@ glm::vec4 MeshRenderer::getColor(std::string_view property) const {
 }
 
 void MeshRenderer::setColor(std::string_view property, const glm::vec4& value) {
+  auto it = material.colors.find(property);
+  if (it != material.colors.end() && it->second == value) return;
   material.colors.insert_or_assign(std::string(property), value);
+  // Colours change as smoothly as intensities (the torch's glow), so they are traced with them.
+  if (scene().tracing() && scene().services().trace->wantsContinuous())
+    scene().trace("color", &gameObject(),
+                  {{"property", std::string(property)},
+                   {"r", double(value.r)},
+                   {"g", double(value.g)},
+                   {"b", double(value.b)},
+                   {"a", double(value.a)}});
 }
 
 void TextLabel::setText(std::string text) {

@@ -201,6 +201,19 @@ void Scene::addSystem(std::unique_ptr<SceneSystem> system) {
     for (auto& c : o->components_) s.componentAdded(*c);
 }
 
+void Scene::traceAwake() const {
+  if (!tracing()) return;
+  for (GameObject* o : allObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    for (auto& c : o->components_) {
+      if (auto* a = dynamic_cast<const AudioSource*>(c.get()); a && a->isPlaying())
+        trace("sound", o, {{"clip", a->clip}, {"oneShot", false}});
+      if (auto* p = dynamic_cast<const ParticleSystem*>(c.get()); p && p->isPlaying())
+        trace("particles", o, {{"playing", true}});
+    }
+  }
+}
+
 void Scene::componentAttached(Component& c) {
   if (dynamic_cast<Behaviour*>(&c)) behavioursDirty_ = true;
   for (auto& s : systems_) s->componentAdded(c);

@@ -92,6 +92,9 @@ class Scene {
   }
   // While a loader builds the scene its settings are not changes of the game.
   void setQuiet(bool quiet) { quiet_ = quiet; }
+  // What the built scene set going on its own (sources and particles playing on awake),
+  // traced once as the scene starts, as it would be when they start later.
+  void traceAwake() const;
 
   // --- Engine side
   Scheduler& scheduler() { return *scheduler_; }

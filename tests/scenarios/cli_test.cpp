@@ -85,7 +85,7 @@ TEST(CommandLine, SimPrintsOneJsonObjectALineOrWritesTheTraceFile) {
   const Result r = nighthouse("sim scenes/opening.json --seconds 4.5");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
-            R"({"t":0,"st":0,"f":0,"ev":"scene","scene":"scenes/opening.json"})");
+            R"({"t":0,"st":0,"f":0,"ev":"scene","scene":"Opening","file":"scenes/opening.json"})");
   EXPECT_NE(r.out.find(R"({"t":4,"st":4,"f":240,"ev":"active","obj":"Room/glass","value":true})"),
             std::string::npos)
       << r.out;

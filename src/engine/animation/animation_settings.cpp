@@ -69,6 +69,25 @@ void readClips(Component& c, const Json& value, ReadContext& ctx) {
   }
 }
 
+// Starting values of flags: "flags": {"open": false, "end": true}. Set while the scene is
+// built, so they are not traced; a dump shows them from the first frame.
+void readFlags(Component& c, const Json& value, ReadContext& ctx) {
+  auto& animator = dynamic_cast<Animator&>(c);
+  if (!value.is_object()) {
+    ctx.error(value,
+              "'flags' expects an object of flag names to true or false, found " + describe(value));
+    return;
+  }
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    if (!it->is_boolean()) {
+      ctx.error(
+          *it, fmt::format("flag \"{}\" expects true or false, found {}", it.key(), describe(*it)));
+      continue;
+    }
+    animator.setBool(it.key(), it->get<bool>());
+  }
+}
+
 }  // namespace
 
 void registerAnimationSettings() {
@@ -76,6 +95,13 @@ void registerAnimationSettings() {
     addSettingReader("Animator", "controller", readController, [](const Component& c) {
       const auto& data = dynamic_cast<const Animator&>(c).controllerData;
       return data ? controllerJson(*data) : Json();
+    });
+    addSettingReader("Animator", "flags", readFlags, [](const Component& c) {
+      const auto& flags = dynamic_cast<const Animator&>(c).flags();
+      if (flags.empty()) return Json();
+      Json out = Json::object();
+      for (const auto& [flag, on] : flags) out[flag] = on;
+      return out;
     });
     addSettingReader("AnimationPlayer", "clips", readClips, [](const Component& c) {
       const auto& clips = dynamic_cast<const AnimationPlayer&>(c).clips;

@@ -1,10 +1,16 @@
 #include "engine/sim/dump.h"
 
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
 #include "engine/sim/json_line.h"
 #include "platform/behaviour.h"
 #include "platform/components.h"
 #include "platform/fields.h"
+#include "platform/navigation.h"
 #include "platform/object.h"
+#include "platform/physics.h"
 
 namespace nh {
 
@@ -76,6 +82,62 @@ class DumpVisitor final : public FieldVisitor {
   JsonLine& out_;
 };
 
+void color(JsonLine& out, std::string_view name, const glm::vec4& c) {
+  out.key(name)
+      .open('[')
+      .value(double(c.r))
+      .value(double(c.g))
+      .value(double(c.b))
+      .value(double(c.a));
+  out.close();
+}
+
+const char* statusName(NavPathStatus s) {
+  switch (s) {
+    case NavPathStatus::Complete:
+      return "Complete";
+    case NavPathStatus::Partial:
+      return "Partial";
+    case NavPathStatus::Invalid:
+      return "Invalid";
+  }
+  return "Invalid";
+}
+
+// What a component holds while the game runs that is not a setting of the scene file.
+void runtimeState(JsonLine& out, const Component& c) {
+  if (auto* a = dynamic_cast<const Animator*>(&c)) {
+    out.key("flags").open();
+    for (const auto& [flag, on] : a->flags()) out.member(flag, on);
+    out.close();
+  }
+  if (auto* s = dynamic_cast<const AudioSource*>(&c)) out.member("playing", s->isPlaying());
+  if (auto* r = dynamic_cast<const MeshRenderer*>(&c)) {
+    out.key("colors").open();
+    for (const auto& [name, value] : r->material.colors) color(out, name, value);
+    out.close();
+  }
+  if (auto* b = dynamic_cast<const RigidBody*>(&c)) out.member("velocity", b->velocity());
+  if (auto* n = dynamic_cast<const NavMeshAgent*>(&c)) {
+    out.key("destination");
+    if (n->hasDestination())
+      out.value(n->destination());
+    else
+      out.null();
+    const float remaining = n->remainingDistance();
+    out.key("remainingDistance");
+    if (std::isfinite(remaining))
+      out.value(double(remaining));
+    else
+      out.null();  // no path at all
+    const glm::vec3 v = n->velocity();
+    out.member("pathStatus", statusName(n->pathStatus()))
+        .member("onNavMesh", n->isOnNavMesh())
+        .member("velocity", v)
+        .member("stopped", glm::dot(v, v) < 1e-8f);
+  }
+}
+
 }  // namespace
 
 std::string dumpObject(const GameObject& object) {
@@ -99,13 +161,7 @@ std::string dumpObject(const GameObject& object) {
     DumpVisitor fields(out);
     c->fields(fields);
     out.close();
-    // Runtime state that is not a setting of the scene file.
-    if (auto* a = dynamic_cast<const Animator*>(c.get())) {
-      out.key("flags").open();
-      for (const auto& [flag, on] : a->flags()) out.member(flag, on);
-      out.close();
-    }
-    if (auto* s = dynamic_cast<const AudioSource*>(c.get())) out.member("playing", s->isPlaying());
+    runtimeState(out, *c);
     out.close();
   }
   out.close();

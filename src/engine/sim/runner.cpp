@@ -9,6 +9,7 @@
 #include "engine/ads/ad_answers.h"
 #include "engine/input/virtual_input.h"
 #include "engine/sim/dump.h"
+#include "engine/sim/scene_map.h"
 #include "engine/sim/trace.h"
 #include "engine/store/persistent_store.h"
 #include "platform/ui.h"
@@ -23,8 +24,14 @@ constexpr double kTimeEpsilon = 1e-9;
 class ActionPlayer {
  public:
   ActionPlayer(const Script& script, VirtualInput& input, SimTrace& trace, const SimHooks& hooks,
-               ads::ScriptedAnswers& answers, double dt)
-      : script_(script), input_(input), trace_(trace), hooks_(hooks), answers_(answers), dt_(dt) {}
+               ads::ScriptedAnswers& answers, SceneMap& scenes, double dt)
+      : script_(script),
+        input_(input),
+        trace_(trace),
+        hooks_(hooks),
+        answers_(answers),
+        scenes_(scenes),
+        dt_(dt) {}
 
   // Step 1 of frame `frame`: what earlier actions left running, then the actions now due.
   void frameStart(Scene& scene, long long frame) {
@@ -188,6 +195,25 @@ class ActionPlayer {
       case K::Active:
         object->setActive(a.flag);
         break;
+      case K::Enabled: {
+        Component* c = nullptr;
+        for (const auto& each : object->components())
+          if (a.component == each->typeName()) {
+            c = each.get();
+            break;
+          }
+        if (!c) return refuse(a, object, fmt::format("no {} there", a.component));
+        c->setEnabled(a.flag);  // traced as "enabled" when the flag changes
+        break;
+      }
+      case K::Scenes: {
+        std::string why;
+        if (a.indexFile.empty())
+          scenes_.set(a.files, script_.folder);
+        else if (!scenes_.readIndex(a.indexFile, script_.folder, why))
+          refuse(a, nullptr, why);
+        break;
+      }
       case K::TimeScale:
         scene.setTimeScale(static_cast<float>(a.number));
         break;
@@ -216,6 +242,7 @@ class ActionPlayer {
   SimTrace& trace_;
   const SimHooks& hooks_;
   ads::ScriptedAnswers& answers_;
+  SceneMap& scenes_;
   double dt_;
   std::size_t next_ = 0;
   long long frame_ = 0;
@@ -236,7 +263,11 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
                  const Script& script, const std::function<void(const std::string&)>& out,
                  const SimHooks& hooks) {
   SimResult result;
-  Runtime runtime(factory);
+  // Once a scenario names its scenes, its loads use them instead of the game's index.
+  SceneMap scenes;
+  Runtime runtime([&](const std::string& name, Services& s) {
+    return factory(scenes.named() ? scenes.fileOf(name) : name, s);
+  });
   Services& services = runtime.services();
   SimTrace trace(services, out);
   trace.setContinuous(options.intensity);
@@ -278,7 +309,7 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
           : static_cast<long long>(std::floor(
                 options.seconds.value_or(defaultSeconds(script)) / options.dt + kTimeEpsilon)) +
                 1;
-  ActionPlayer player(script, input, trace, hooks, answers, options.dt);
+  ActionPlayer player(script, input, trace, hooks, answers, scenes, options.dt);
   long long frame = 0;
   runtime.setFrameHook([&](Scene& scene) {
     player.frameStart(scene, frame);

@@ -1,6 +1,7 @@
 #include "engine/sim/script.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,7 +19,7 @@ namespace {
 struct KindInfo {
   Action::Kind kind;
   const char* name;
-  std::set<std::string> keys;  // besides "t" and "do"
+  std::set<std::string> keys;  // besides "t", "do" and "comment"
 };
 
 const std::vector<KindInfo>& kinds() {
@@ -33,6 +34,8 @@ const std::vector<KindInfo>& kinds() {
       {Action::Kind::Toggle, "toggle", {"path", "value"}},
       {Action::Kind::Move, "move", {"path", "position", "rotation"}},
       {Action::Kind::Active, "active", {"path", "value"}},
+      {Action::Kind::Enabled, "enabled", {"path", "component", "value"}},
+      {Action::Kind::Scenes, "scenes", {"index", "files"}},
       {Action::Kind::TimeScale, "timeScale", {"value"}},
       {Action::Kind::Ads, "ads", {"answer"}},
       {Action::Kind::Back, "back", {"seconds"}},
@@ -118,7 +121,7 @@ Action readAction(const json& a, const std::string& source, int index) {
     r.fail(fmt::format("unknown action \"{}\"; known: {}", name, knownNames()));
   act.kind = info->kind;
   for (const auto& [key, value] : a.items())
-    if (key != "t" && key != "do" && !info->keys.count(key))
+    if (key != "t" && key != "do" && key != "comment" && !info->keys.count(key))
       r.fail(fmt::format("\"{}\" does not take \"{}\"", name, key));
 
   using K = Action::Kind;
@@ -158,6 +161,30 @@ Action readAction(const json& a, const std::string& source, int index) {
     case K::Active:
       act.path = r.text("path");
       act.flag = r.flag("value");
+      break;
+    case K::Enabled:
+      act.path = r.text("path");
+      act.component = r.text("component");
+      act.flag = r.flag("value");
+      break;
+    case K::Scenes:
+      if (r.find("index") && r.find("files"))
+        r.fail("\"scenes\" takes \"index\" or \"files\", not both");
+      if (r.find("index")) {
+        act.indexFile = r.text("index");
+      } else if (const json* files = r.find("files");
+                 files && files->is_object() && !files->empty()) {
+        for (const auto& [name, file] : files->items()) {
+          if (!file.is_string() || file.get<std::string>().empty())
+            r.fail(fmt::format("\"files\": scene \"{}\" needs a file name, not {}", name,
+                               file.dump()));
+          act.files.emplace_back(name, file.get<std::string>());
+        }
+      } else {
+        r.fail(
+            "\"scenes\" needs \"index\" (an index file) or \"files\" "
+            "({\"Scene Name\": \"file.json\", ...})");
+      }
       break;
     case K::Move:
       act.path = r.text("path");
@@ -217,7 +244,9 @@ Script loadScript(const std::string& file) {
   if (!in) throw ScriptError(fmt::format("{}: cannot read the script", file));
   std::stringstream text;
   text << in.rdbuf();
-  return parseScript(text.str(), file);
+  Script script = parseScript(text.str(), file);
+  script.folder = std::filesystem::path(file).parent_path().string();
+  return script;
 }
 
 }  // namespace nh

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -33,6 +34,8 @@ struct Action {
     Toggle,
     Move,
     Active,
+    Enabled,
+    Scenes,
     TimeScale,
     Ads,
     Back,
@@ -46,17 +49,21 @@ struct Action {
   std::string button;                           // press, hold, release
   std::optional<double> seconds;                // hold, look, back: how long
   glm::vec2 vec{0.0f};                          // joystick x/y, look dx/dy
-  bool flag = false;                            // toggle, active
+  bool flag = false;                            // toggle, active, enabled
+  std::string component;                        // enabled: the component's type name
   double number = 0;                            // timeScale
   std::string behaviour, operation;             // call
   nlohmann::json arg;                           // call (null: none); ads: the answer
   std::optional<glm::vec3> position, rotation;  // move
+  std::string indexFile;                        // scenes: an index file, or
+  std::vector<std::pair<std::string, std::string>> files;  // scenes: names and their files
 };
 
 const char* actionName(Action::Kind kind);
 
 struct Script {
   std::vector<Action> actions;  // sorted by time, then by place in the file
+  std::string folder;           // relative files of `scenes` are read from here ("": as given)
   // The time of the last action, 0 for an empty script.
   double lastTime() const { return actions.empty() ? 0.0 : actions.back().t; }
 };
