@@ -148,7 +148,7 @@ std::string dumpObject(const GameObject& object) {
       .member("tag", std::string_view(object.tag()))
       .member("layer", object.layer())
       .member("position", t.position())
-      .member("rotation", t.eulerAngles())
+      .member("rotation", t.eulerAngles() + glm::vec3(0.0f))  // -0 reads as 0
       .member("scale", t.localScale());
   out.key("children").open('[');
   for (const GameObject* child : object.children()) out.value(std::string_view(child->name()));
