@@ -11,7 +11,7 @@
 #include <sstream>
 #include <vector>
 
-#include "engine/registry.h"
+#include "app/game_registry.h"
 
 namespace nh::test {
 namespace {

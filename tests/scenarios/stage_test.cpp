@@ -4,7 +4,7 @@
 // playing on awake).
 #include <gtest/gtest.h>
 
-#include "app/backends.h"
+#include "engine/backends.h"
 #include "engine/animation/animation_settings.h"
 #include "engine/loader/loader.h"
 #include "platform/navigation.h"
