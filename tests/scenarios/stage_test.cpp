@@ -110,7 +110,7 @@ TEST(Stage, EveryActionTakesAComment) {
                            R"("do": "enabled", "path": "A", "component": "Light", "value": true)",
                            R"("do": "scenes", "files": {"Hall": "hall.json"})",
                            R"("do": "timeScale", "value": 1)",
-                           R"("do": "ads", "answer": "completed")",
+                           R"("do": "ads", "answer": {"load": "fail"})",
                            R"("do": "back")",
                            R"("do": "dump", "path": "A")",
                            R"("do": "stop")"};
