@@ -6,10 +6,11 @@ bash scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --preset release -j "$(nproc)"
-# Merged copies are held to their literal form by differential tests: those run again under the
-# address and undefined-behaviour sanitisers (NH_MERGE_RUNS sets how many seeded runs).
+# What the runtime merges, caches or skips is held to its plain form by differential tests: those
+# run again under the address and undefined-behaviour sanitisers (NH_MERGE_RUNS and
+# NH_DIFFERENTIAL_RUNS set how many seeded runs).
 cmake --preset asan-ubsan >/dev/null
 cmake --build --preset asan-ubsan --target nh_test_runtime nh_test_enemy nh_test_chapter \
-  nh_test_atmosphere
+  nh_test_atmosphere nh_test_physics nh_test_audio
 ctest --preset asan-ubsan -j "$(nproc)" \
-  -R '^(CatchDifferential|CatchMerge|DollCatch|OpeningMerge|FlickerMerge|MergedStep)'
+  -R '^(CatchDifferential|CatchMerge|DollCatch|OpeningMerge|FlickerMerge|MergedStep|EndingsMerge|MovedColliders|CameraIndex)'
