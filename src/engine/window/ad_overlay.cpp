@@ -59,9 +59,13 @@ bool AdOverlay::handle(const WindowEvent& e, glm::vec2 screen) {
     else if (remaining() <= 0 && inside(e.position, l.closeMin, l.closeMax))
       service_.closeShown(AdCompletion::Completed);
   }
-  // The device's back key (Escape on a desktop) skips, as on a phone.
-  if (e.type == T::KeyDown && !e.repeat && (e.key == Key::Back || e.key == Key::Escape))
+  // The device's back key (Escape on a desktop, B on a controller) skips, as on a phone; A
+  // closes once the countdown has ended.
+  if ((e.type == T::KeyDown && !e.repeat && (e.key == Key::Back || e.key == Key::Escape)) ||
+      (e.type == T::PadButtonDown && e.button == PadButton::East))
     service_.closeShown(AdCompletion::Skipped);
+  if (e.type == T::PadButtonDown && e.button == PadButton::South && remaining() <= 0)
+    service_.closeShown(AdCompletion::Completed);
   return true;
 }
 
