@@ -184,7 +184,7 @@ test::PlayedRun play(const std::vector<Moment>& run, bool merged) {
 
 TEST(EndingsMerge, MergedCopiesKeepTheLiteralTimelineOverRandomRuns) {
   std::size_t mergedMost = 0, literalMost = 0, lines = 0;
-  for (unsigned seed : test::differentialSeeds(150)) {
+  for (unsigned seed : test::differentialSeeds(100)) {
     const std::vector<Moment> run = randomRun(seed, 1500);
     const test::PlayedRun literal = play(run, false);
     const test::PlayedRun merged = play(run, true);

@@ -235,6 +235,28 @@ TEST(Appearances, ShowsTheEnemyAndHoldsWalkingForThreeSeconds) {
   EXPECT_LT(a.scare->time, 40 - back + 1.1);
 }
 
+TEST(Appearances, OverlappingAppearancesEndWithTheFirstAndResetUntilTheLast) {
+  // `time` at or past every draw keeps the appearance steps running each frame until the first
+  // `wait` sets it back to 1, 3 s in; each later `wait` repeats its steps when it ends.
+  Appearances a;
+  a.scare->thattime = 25;
+  a.game.runUntil(24.01);
+  ASSERT_TRUE(a.enemy->activeSelf());
+  const double shown = a.game.now();
+  a.scare->time = 100;
+  a.game.runUntil(shown + 2.9);
+  EXPECT_TRUE(a.enemy->activeSelf());
+  EXPECT_FALSE(a.walk->enabled());
+  a.game.runUntil(shown + 3.05);
+  EXPECT_FALSE(a.enemy->activeSelf()) << "the first wait ends the appearance";
+  EXPECT_TRUE(a.walk->enabled());
+  a.game.runUntil(shown + 5);
+  EXPECT_LT(a.scare->time, 1.1f) << "the later waits set it back again";
+  EXPECT_FALSE(a.enemy->activeSelf());
+  a.game.runUntil(shown + 6.5);
+  EXPECT_GT(a.scare->time, 1.4f) << "counting from the last reset";
+}
+
 TEST(Appearances, PausedTheCountAndTheWaitStandStill) {
   Appearances a;
   a.scare->thattime = 25;
