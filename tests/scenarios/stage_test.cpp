@@ -4,9 +4,10 @@
 // playing on awake).
 #include <gtest/gtest.h>
 
-#include "engine/backends.h"
 #include "engine/animation/animation_settings.h"
+#include "engine/backends.h"
 #include "engine/loader/loader.h"
+#include "platform/components.h"
 #include "platform/navigation.h"
 #include "platform/scene.h"
 #include "scenario.h"
@@ -19,17 +20,20 @@ class Stagehand final : public Behaviour {
   NH_BEHAVIOUR(Stagehand)
  public:
   Ref<NavMeshAgent> agent;
+  Ref<MeshRenderer> glow;
   glm::vec3 target{0.0f};
   int frames = 0;
   void fields(FieldVisitor& v) override {
-    v.optional("agent", agent)("target", target).state("frames", frames);
+    v.optional("agent", agent).optional("glow", glow)("target", target).state("frames", frames);
   }
   void operations(Operations& o) override {
-    o("walk", &Stagehand::walk, this)("load", &Stagehand::load, this);
+    o("walk", &Stagehand::walk, this)("load", &Stagehand::load, this)("dim", &Stagehand::dim, this);
   }
   void onFrame() override { ++frames; }
   void walk() { agent->setDestination(target); }
   void load(std::string name) { scene().loadScene(std::move(name)); }
+  // Sets the glow's strength as the torch does.
+  void dim(float alpha) { glow->setColor("_TintColor", {1, 0.5f, 0.25f, alpha}); }
 };
 
 const std::string kStage = std::string(NH_TEST_DIR) + "/scenes/stage";
@@ -45,16 +49,20 @@ const Registry& stageRegistry() {
   return registry;
 }
 
-Trace stage(const std::string& script, double seconds = 1, const std::string& folder = "") {
+Trace stage(const std::string& script, double seconds = 1, const std::string& folder = "",
+            bool intensity = false) {
   SimOptions o;
+  o.intensity = intensity;
   o.scene = kStage + "/stage.json";
   o.seconds = seconds;
   const auto factory = sceneFactory(stageRegistry(), "", [](Scene& s) { installBackends(s); });
   Script parsed = parseScript(script, "script");
   parsed.folder = folder;
   Trace t;
-  runSim(factory, o, parsed,
-         [&](const std::string& l) { t.lines.push_back(nlohmann::json::parse(l)); });
+  const SimResult r = runSim(factory, o, parsed, [&](const std::string& l) {
+    t.lines.push_back(nlohmann::json::parse(l));
+  });
+  EXPECT_EQ(r.loadError, "");
   return t;
 }
 
@@ -160,6 +168,21 @@ TEST(Stage, AScenarioNamesTheScenesItsLoadsUse) {
       {"t": 0.9, "do": "dump", "path": "Hands"}])",
                               1, kStage);
   EXPECT_EQ(component(missing, "Hands", "Stagehand")["fields"]["frames"], 54);
+}
+
+TEST(Stage, MaterialColoursAreTracedWithIntensities) {
+  const char* script = R"([
+    {"t": 0.1, "do": "call", "path": "Hands", "behaviour": "Stagehand", "operation": "dim", "arg": 0.02},
+    {"t": 0.2, "do": "call", "path": "Hands", "behaviour": "Stagehand", "operation": "dim", "arg": 0.02},
+    {"t": 0.3, "do": "call", "path": "Hands", "behaviour": "Stagehand", "operation": "dim", "arg": 0.05}
+  ])";
+  const auto colours = stage(script, 0.5, "", true).all("color", "Glow");
+  ASSERT_EQ(colours.size(), 2u);  // the same colour again is no change
+  EXPECT_EQ(colours[0]["property"], "_TintColor");
+  EXPECT_EQ(colours[0]["a"], 0.02);
+  EXPECT_EQ(colours[0]["r"], 1);
+  EXPECT_EQ(colours[1]["t"], 0.3);
+  EXPECT_TRUE(stage(script, 0.5).all("color").empty());  // only when intensities are asked for
 }
 
 TEST(Stage, TheSceneLineNamesTheSceneAndItsFile) {
