@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "interaction/spawn_points.h"
 #include "platform/scene.h"
 
 namespace nh::game {
@@ -52,15 +53,13 @@ Sequence DollCount::wait() {
 }
 
 void dollSpwan::checkSetup(std::vector<std::string>& problems) const {
-  if (point.empty()) problems.push_back("'point' is empty: there is nowhere to place a doll");
-  for (std::size_t i = 0; i < point.size(); ++i)
-    if (!point[i]) problems.push_back("'point[" + std::to_string(i) + "]' is not assigned");
+  checkSpawnPoints(point, "there is nowhere to place a doll", problems);
 }
 
 void dollSpwan::play() {
-  num = scene().random().range(0, static_cast<int>(point.size()));
+  num = chooseSpawnPoint(scene(), point);
   // An empty list has nowhere to place a doll; `validate` names it.
-  if (num < 0 || num >= static_cast<int>(point.size())) return;
+  if (num < 0) return;
   point[static_cast<std::size_t>(num)]->setActive(true);
 }
 

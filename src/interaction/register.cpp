@@ -1,8 +1,11 @@
+#include "interaction/chest.h"
 #include "interaction/doors.h"
 #include "interaction/dolls.h"
+#include "interaction/fire.h"
 #include "interaction/drawers.h"
 #include "interaction/flashlight.h"
 #include "interaction/pickups.h"
+#include "interaction/views.h"
 #include "platform/registration.h"
 
 namespace nh::game {
@@ -16,6 +19,11 @@ void registerInteraction(Registration& r) {
   r.add<PICKUP5, PICKUP20, PICKUP7>();
   r.add<PICKUP28, PICKUP29>();
   r.add<DollCount, dollSpwan>();
+  // The chest and its keypad; the map and the photos; the fire.
+  r.add<PICKUP4, PICKUP21, PICKUP22, lockback, CodePanel>();
+  r.add<PICKUP2, Mapbutton, MapBack, MapBack1, MapBack2, MapBack3, PICKUP17, PICKUP19, PICKUP34,
+        randomobj>();
+  r.add<fire, fire1, woodSpwan, matchSpwan, wooddestroy, drop>();
 }
 
 }  // namespace nh::game

@@ -128,6 +128,14 @@ class Component : public Object {
   // What this component needs of its scene beyond its own fields (a component on its object,
   // a list that must not be empty), one sentence each; `validate` reports them as warnings.
   virtual void checkSetup(std::vector<std::string>& problems) const {}
+  // Settings that read as their type but cannot be right (a chest's code that is not three
+  // digits): the setting's name and one sentence each. A scene with any does not load, and
+  // `validate` reports each as an error at the setting.
+  struct SettingFault {
+    const char* setting;
+    std::string message;
+  };
+  virtual void checkSettings(std::vector<SettingFault>& faults) const {}
   virtual std::unique_ptr<Component> clone() const = 0;
 
  protected:

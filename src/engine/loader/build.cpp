@@ -26,6 +26,7 @@ class Builder final : public ReadContext {
     for (PendingRef& p : pending_.refs) resolveRef(p);
     for (PendingBinding& p : pending_.bindings) resolveBinding(p);
     for (PendingHook& p : pending_.hooks) runHook(p);
+    checkSettings();
     if (warnUnassigned_) checkSetups();
   }
 
@@ -246,6 +247,23 @@ class Builder final : public ReadContext {
                       fmt::format("{}: {} takes {}, found {}", p.field, p.binding->operation,
                                   want.empty() ? "no argument" : "a " + want + " argument",
                                   describe(*a)));
+  }
+
+  // Settings that read as their type but cannot be right, told at the component's entry.
+  void checkSettings() {
+    for (const Built& b : built_) {
+      std::vector<Component::SettingFault> found;
+      b.component->checkSettings(found);
+      for (const Component::SettingFault& f : found) {
+        // At the entry that set it last, or at the last entry when the default is at fault.
+        const SettingsSource* at = nullptr;
+        for (const SettingsSource& s : b.plan->sources)
+          if (s.entry && (!at || s.entry->contains(f.setting))) at = &s;
+        if (!at) continue;
+        const Json& where = at->entry->contains(f.setting) ? (*at->entry)[f.setting] : *at->entry;
+        problems_.error(*at->doc, where, b.object, fmt::format("{}: {}", b.plan->type, f.message));
+      }
+    }
   }
 
   // What each component needs of the scene beyond its fields, told at its entry.
