@@ -10,10 +10,12 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "app/cli_checks.h"
 #include "app/play.h"
 #include "app/game_scenes.h"
 #include "engine/sim/runner.h"
 #include "engine/store/persistent_store.h"
+#include "engine/user_text.h"
 #include "engine/window/window.h"
 
 namespace {
@@ -49,10 +51,8 @@ std::string startScene() {
 }
 
 int usageError(const std::string& message) {
-  std::string line = message;
-  for (char& c : line)
-    if (c == '\n') c = ' ';
-  std::fprintf(stderr, "nighthouse: %s (see nighthouse --help)\n", line.c_str());
+  std::fprintf(stderr, "nighthouse: %s (see nighthouse --help)\n",
+               nh::oneLine(message, 2000).c_str());
   return kBadUsage;
 }
 
@@ -86,6 +86,7 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   const char* data = std::getenv("NIGHTHOUSE_DATA");
   if (!c.store.empty() || (data && *data)) o.storeFolder = nh::storeFolder(c.store).string();
 
+  if (c.scene.empty()) return usageError("sim needs a SCENE: a scene name from the index or a scene file");
   std::string why;
   if (!sceneKnown(c.scene, why)) return usageError(why);
   nh::Script script;
@@ -94,6 +95,10 @@ int runSimCommand(const SimCommand& c, const CLI::App& sim) {
   } catch (const nh::ScriptError& e) {
     return usageError(e.what());
   }
+  if (nh::simFrames(o, script) > nh::kMaxSimFrames)
+    return usageError(fmt::format(
+        "a run is at most {} frames; {:g} s at --dt {:g} would be more", nh::kMaxSimFrames,
+        o.seconds.value_or(nh::defaultSeconds(script)), o.dt));
   std::ofstream file;
   if (!c.trace.empty()) {
     file.open(c.trace, std::ios::binary | std::ios::trunc);
@@ -136,7 +141,7 @@ int main(int argc, char** argv) {
   CLI::App* playCmd = app.add_subcommand("play", "Start the game");
   playCmd->add_option("--scene", play.scene, "Scene to start in")->capture_default_str();
   playCmd->add_option("--quality", play.quality, "Graphics quality 0-3")
-      ->check(CLI::Range(0, 3))
+      ->check(nh::wholeFrom(0, 3))
       ->capture_default_str();
   playCmd->add_option("--size", play.size, "Window size WIDTHxHEIGHT")->capture_default_str();
   playCmd->add_flag("--fullscreen", play.fullscreen, "Fill the screen");
@@ -149,19 +154,21 @@ int main(int argc, char** argv) {
 
   SimCommand sim;
   CLI::App* simCmd = app.add_subcommand("sim", "Run a scene headless and print its trace");
-  simCmd->add_option("SCENE", sim.scene, "Scene name from the index, or a scene file")->required();
+  // Arguments are checked after parsing, so an unknown option is named before a missing one.
+  simCmd->add_option("SCENE", sim.scene, "Scene name from the index, or a scene file");
   simCmd->add_option("--script", sim.script, "JSON list of timed actions");
   auto* seconds = simCmd
                       ->add_option("--seconds", sim.seconds,
                                    "Run this long (default 10 s, or to the last action)")
-                      ->check(CLI::NonNegativeNumber);
+                      ->check(nh::numberFrom(0, nh::kMaxScriptTime));
   simCmd->add_option("--frames", sim.frames, "Run this many frames")
-      ->check(CLI::PositiveNumber)
+      ->check(nh::wholeFrom(1, nh::kMaxSimFrames))
       ->excludes(seconds);
   simCmd->add_option("--dt", sim.dt, "Seconds per frame")
-      ->check(CLI::Range(1e-6, 1.0))
+      ->check(nh::numberFrom(1e-6, 1.0))
       ->capture_default_str();
-  simCmd->add_option("--seed", sim.seed, "Seed of the random generator");
+  simCmd->add_option("--seed", sim.seed, "Seed of the random generator, a whole number")
+      ->check(nh::seedNumber());
   simCmd->add_option("--store", sim.store, "Folder of the saved data (default: none, start empty)");
   simCmd->add_option("--trace", sim.trace, "Write the trace to this file instead of stdout");
   simCmd->add_option("--platform", sim.platform, "What the game runs on")
@@ -171,7 +178,7 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> files;
   CLI::App* validateCmd = app.add_subcommand("validate", "Check scene files, report every problem");
-  validateCmd->add_option("FILE", files, "Scene files")->required();
+  validateCmd->add_option("FILE", files, "Scene files");
 
   try {
     app.parse(argc, argv);
@@ -180,8 +187,9 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForAllHelp& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
-    return usageError(e.what());
+    return usageError(nh::usageMessage(e));
   }
+  if (*validateCmd && files.empty()) return usageError("validate needs at least one scene FILE");
 
   try {
     if (*simCmd) return runSimCommand(sim, *simCmd);

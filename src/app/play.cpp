@@ -1,7 +1,9 @@
 #include "app/play.h"
 
 #include <cstdio>
+#include <limits>
 
+#include "app/cli_checks.h"
 #include "app/game_scenes.h"
 
 namespace nh {
@@ -9,9 +11,9 @@ namespace nh {
 void addWindowOptions(CLI::App& command, PlayOptions& o) {
   command.add_option("--screenshot", o.screenshot, "Write a PNG of what the player sees, then end");
   command.add_option("--frames", o.frames, "Frames to run (with --screenshot: before the picture)")
-      ->check(CLI::NonNegativeNumber);
+      ->check(wholeFrom(0, std::numeric_limits<int>::max()));
   command.add_option("--dt", o.fixedDelta, "Advance every frame by this many seconds")
-      ->check(CLI::Range(1e-6, 1.0));
+      ->check(numberFrom(1e-6, 1.0));
   command.add_flag("!--no-sound", o.sound, "Play without sound");
 }
 

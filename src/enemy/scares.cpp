@@ -20,7 +20,7 @@ void JumpScare<Tag>::onTriggerEnter(Collider& other) {
   run(wait1());
   run(wait());
   scare->setActive(true);
-  gameObject().require<AudioSource>().playOneShot(clip);
+  gameObject().template require<AudioSource>().playOneShot(clip);
   cube->require<Collider>().setEnabled(false);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/scene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <unordered_map>
 
@@ -181,7 +182,8 @@ void Scene::log(std::string_view line) {
 }
 
 void Scene::setTimeScale(float scale) {
-  if (scale < 0) scale = 0;
+  if (std::isnan(scale)) return;
+  scale = std::clamp(scale, 0.0f, kMaxTimeScale);
   if (scale == services_->timeScale) return;
   services_->timeScale = scale;
   trace("timeScale", nullptr, {{"value", static_cast<double>(scale)}});

@@ -16,6 +16,10 @@ class Scheduler;
 class Physics;
 class Navigation;
 
+// The fastest the game clock runs; past it the physics, whose step is fixed, could no longer
+// keep up with a frame.
+constexpr float kMaxTimeScale = 100.0f;
+
 // An engine part that lives with a scene (physics world, navigation, animation, audio).
 // It hears about components as they come and go and acts at fixed points of the frame.
 class SceneSystem {
@@ -73,6 +77,7 @@ class Scene {
   void quit();
   void log(std::string_view line);
   float timeScale() const { return services_->timeScale; }
+  // Clamped to [0, kMaxTimeScale]; NaN leaves the scale as it was.
   void setTimeScale(float scale);
   int qualityLevel() const { return services_->qualityLevel; }
   void setQualityLevel(int level);

@@ -32,7 +32,7 @@ TEST(Validate, ReportsErrorsAndUnassignedReferences) {
   std::ostringstream both;
   EXPECT_EQ(validateFiles({good, bad, "no_such_file.json"}, both, testRegistry()), 1);
   EXPECT_NE(both.str().find(bad + ":2:28: error: A: 'layer'"), std::string::npos) << both.str();
-  EXPECT_NE(both.str().find("no_such_file.json: error: cannot open the file"), std::string::npos)
+  EXPECT_NE(both.str().find("no_such_file.json: error: cannot read the file: no such file"), std::string::npos)
       << both.str();
 }
 

@@ -108,12 +108,12 @@ std::vector<std::string> logs(const Trace& t) {
 }
 
 TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
-  const std::pair<const char*, const char*> cases[] = {
+  const std::pair<std::string, const char*> cases[] = {
       {"[{\"t\": 1, \"do\": \"tap\"", "script: parse error at line 1, column 22"},
       {"{\"t\": 1}", "a script is a list of actions"},
       {"[{\"t\": 1, \"do\": \"dance\"}]", "action 1: unknown action \"dance\"; known: joystick"},
       {"[{\"do\": \"stop\"}]", "action 1: \"t\" is missing"},
-      {"[{\"t\": -1, \"do\": \"stop\"}]", "\"t\" must not be negative"},
+      {"[{\"t\": -1, \"do\": \"stop\"}]", "\"t\" must lie between 0 and 1e+06 seconds"},
       {"[{\"t\": 0, \"do\": \"stop\"}, {\"t\": 1, \"do\": \"tap\", \"path\": 3}]",
        "action 2: \"path\" must be a non-empty string, not 3"},
       {"[{\"t\": 1, \"do\": \"tap\", \"path\": \"A\", \"button\": \"Jump\"}]",
@@ -125,6 +125,19 @@ TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
        "\"arg\": [1]}]",
        "\"arg\" must be a boolean, a number or a string"},
       {"[{\"t\": 1, \"do\": \"active\", \"path\": \"A\", \"value\": 1}]", "must be true or false"},
+      // Numbers past what the run can hold, and names that would break the line.
+      {"[1e999]", "script: the number 1e999 is too large to read (numbers must be finite)"},
+      {"[{\"t\": 0, \"do\": \"ads\", \"answer\": 1e999}]", "the number 1e999 is too large"},
+      {"[{\"t\": 1e308, \"do\": \"stop\"}]", "action 1: \"t\" is out of range: 1e+308"},
+      {"[{\"t\": 1e7, \"do\": \"stop\"}]", "\"t\" must lie between 0 and 1e+06 seconds"},
+      {"[{\"t\": 0, \"do\": \"timeScale\", \"value\": 1e6}]",
+       "\"value\" of a time scale must lie between 0 and 100"},
+      {"[{\"t\": 0, \"do\": \"look\", \"dx\": 1e300}]", "\"dx\" is out of range: 1e+300"},
+      {"[{\"t\": 0, \"do\": \"move\", \"path\": \"A\", \"position\": [0, 1e39, 0]}]",
+       "\"position\" must be three numbers"},
+      {"[{\"t\": 0, \"do\": \"x\\ny\\u001b[2J\"}]", "unknown action \"x\\ny\\x1b[2J\"; known"},
+      {"[{\"t\": 0, \"do\": \"" + std::string(100000, 'a') + "\"}]",
+       "unknown action \"aaaaaaaaaa"},
   };
   for (const auto& [script, message] : cases) {
     try {
@@ -134,6 +147,7 @@ TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
       const std::string what = e.what();
       EXPECT_NE(what.find(message), std::string::npos) << what;
       EXPECT_EQ(what.find('\n'), std::string::npos) << what;
+      EXPECT_LT(what.size(), 400u) << what;
     }
   }
 }

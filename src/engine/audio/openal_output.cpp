@@ -1,10 +1,48 @@
 #include "engine/audio/openal_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include <AL/alext.h>
 
 #include <fmt/format.h>
 
 namespace nh::audio {
+namespace {
+
+// While a device is looked for, OpenAL and the system's sound backends under it (ALSA,
+// PulseAudio) print what each backend tried to stderr; without a sound device that is a
+// dozen lines of their own before the game's one clear line. They are kept quiet unless the
+// player asked for OpenAL's log (ALSOFT_LOGLEVEL), which then shows everything.
+class QuietBackends {
+ public:
+  QuietBackends() {
+    if (std::getenv("ALSOFT_LOGLEVEL")) return;
+    std::fflush(stderr);
+    saved_ = ::dup(STDERR_FILENO);
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ < 0 || null < 0 || ::dup2(null, STDERR_FILENO) < 0) restore();
+    if (null >= 0) ::close(null);
+  }
+  ~QuietBackends() { restore(); }
+  QuietBackends(const QuietBackends&) = delete;
+  QuietBackends& operator=(const QuietBackends&) = delete;
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    saved_ = -1;
+  }
+  int saved_ = -1;
+};
+
+}  // namespace
 
 OpenAlOutput::OpenAlOutput(ALCdevice* device, const ALCint* attributes, std::string description)
     : device_(device), description_(std::move(description)) {
@@ -126,7 +164,11 @@ std::vector<std::int16_t> LoopbackOutput::render(int frames) {
 }
 
 std::unique_ptr<SoundOutput> openDeviceOutput(std::string& why) {
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = nullptr;
+  {
+    QuietBackends quiet;
+    device = alcOpenDevice(nullptr);
+  }
   if (!device) {
     why = "no sound device could be opened";
     return nullptr;

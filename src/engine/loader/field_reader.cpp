@@ -4,6 +4,7 @@
 
 #include "engine/loader/suggest.h"
 #include "engine/loader/values.h"
+#include "engine/user_text.h"
 
 namespace nh {
 namespace {
@@ -178,7 +179,7 @@ void FieldReader::finish() {
       for (const std::string& f : settings_) list += (list.empty() ? "" : ", ") + f;
       problems_.errorAtKey(
           *s.doc, *it, object_,
-          fmt::format("unknown setting '{}' for {}{} ({})", it.key(), plan_.type,
+          fmt::format("unknown setting '{}' for {}{} ({})", clipped(it.key()), plan_.type,
                       suggestion(it.key(), settings_),
                       list.empty() ? "it has no settings" : "settings: " + list));
     }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include <fmt/format.h>
+
+#include "engine/user_text.h"
 
 namespace nh {
 namespace {
@@ -87,7 +87,7 @@ class Builder {
     // The slot stays valid until the next key of this object: its value comes first.
     auto [it, added] = stack_.back()->emplace(k, nullptr);
     if (!added) {
-      error = fmt::format("duplicate key \"{}\" in one object", k);
+      error = fmt::format("duplicate key {} in one object", quote(k));
       errorOffset = start;
       return false;
     }
@@ -99,7 +99,7 @@ class Builder {
     // "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error ..."
     std::string what = e.what();
     if (e.id == 406) {
-      error = "the number " + token + " is too large to read (numbers must be finite)";
+      error = "the number " + clipped(token, 40) + " is too large to read (numbers must be finite)";
     } else {
       const std::size_t colon = what.find(": ");
       const std::size_t bracket = what.find("] ");
@@ -185,16 +185,14 @@ bool JsonDoc::parse(std::string file, std::string text) {
 }
 
 bool JsonDoc::load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, why;
+  if (!readFileText(file, text, why)) {
     file_ = file;
-    error_ = "cannot open the file";
+    error_ = "cannot read the file: " + why;
     errorAt_ = {};
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  return parse(file, text.str());
+  return parse(file, std::move(text));
 }
 
 // Values and keys were recorded in document order; a walk in the same order pairs them
@@ -267,9 +265,7 @@ std::string describe(const Json& v) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return v.get<bool>() ? "true" : "false";
     case Json::value_t::string: {
-      std::string s = v.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 37) + "...";
-      return fmt::format("the string \"{}\"", s);
+      return "the string " + quote(v.get<std::string>(), 40);
     }
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned: return fmt::format("the number {}", v.dump());

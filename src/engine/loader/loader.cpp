@@ -9,6 +9,7 @@
 #include "engine/loader/plan.h"
 #include "engine/loader/suggest.h"
 #include "engine/loader/values.h"
+#include "engine/user_text.h"
 
 namespace nh {
 namespace fs = std::filesystem;
@@ -77,7 +78,7 @@ std::string SceneLoader::resolve(const std::string& nameOrPath) const {
   if (looksLikePath(nameOrPath)) return nameOrPath;
   if (assetDir_.empty())
     throw SceneLoadError(fmt::format("unknown scene '{}': no scene index to look it up in",
-                                     nameOrPath));
+                                     clipped(nameOrPath)));
   const auto scenes = index();
   auto it = scenes.find(nameOrPath);
   if (it != scenes.end()) return it->second;
@@ -87,7 +88,7 @@ std::string SceneLoader::resolve(const std::string& nameOrPath) const {
     names += (names.empty() ? "" : ", ") + fmt::format("\"{}\"", name);
     keys.push_back(name);
   }
-  throw SceneLoadError(fmt::format("unknown scene '{}'{} (the index has {})", nameOrPath,
+  throw SceneLoadError(fmt::format("unknown scene '{}'{} (the index has {})", clipped(nameOrPath),
                                    suggestion(nameOrPath, keys), names));
 }
 
@@ -148,7 +149,7 @@ std::unique_ptr<Scene> SceneLoader::build(const JsonDoc& doc,
     if (std::find(std::begin(kSceneKeys), std::end(kSceneKeys), it.key()) == std::end(kSceneKeys))
       problems.errorAtKey(doc, *it, "",
                           fmt::format("unknown key '{}' in a scene{} (known: name, layers, "
-                                      "objects, comment)", it.key(), suggestion(it.key(), kSceneKeys)));
+                                      "objects, comment)", clipped(it.key()), suggestion(it.key(), kSceneKeys)));
   std::string name;
   auto n = root.find("name");
   if (n == root.end() || !n->is_string() || n->get<std::string>().empty())

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/loader/suggest.h"
+#include "engine/user_text.h"
 #include "engine/registry.h"
 
 namespace nh {
@@ -46,7 +47,7 @@ const JsonDoc* PrefabLibrary::get(const std::string& name, const JsonDoc& from, 
   for (const auto& part : relative) clean = clean && part != "..";
   if (!clean) {
     problems_.error(from, at, "", fmt::format("'{}' is not a prefab name (use a name such as "
-                                              "\"drawer\" or \"doors/front\")", name));
+                                              "\"drawer\" or \"doors/front\")", clipped(name)));
     return nullptr;
   }
   for (const std::string& folder : folders_) {
@@ -55,7 +56,8 @@ const JsonDoc* PrefabLibrary::get(const std::string& name, const JsonDoc& from, 
     if (!std::filesystem::is_regular_file(file, ec)) continue;
     auto doc = std::make_unique<JsonDoc>();
     if (!doc->load(file.string())) {
-      problems_.fileError(file.string(), doc->errorAt(), "malformed JSON: " + doc->error());
+      problems_.fileError(file.string(), doc->errorAt(),
+                          doc->errorAt().line > 0 ? "malformed JSON: " + doc->error() : doc->error());
       doc.reset();
     } else if (!doc->root().is_object()) {
       problems_.error(*doc, doc->root(), "",
@@ -66,7 +68,7 @@ const JsonDoc* PrefabLibrary::get(const std::string& name, const JsonDoc& from, 
   }
   std::string looked;
   for (const std::string& folder : folders_) looked += (looked.empty() ? "" : ", ") + folder;
-  problems_.error(from, at, "", fmt::format("unknown prefab '{}' (looked in {})", name, looked));
+  problems_.error(from, at, "", fmt::format("unknown prefab '{}' (looked in {})", clipped(name), looked));
   return nullptr;
 }
 
@@ -116,7 +118,7 @@ void Planner::fill(PlanNode& node, const JsonDoc& doc, const Json& def, const Pl
     std::string list;
     for (std::string_view k : kObjectKeys) list += (list.empty() ? "" : ", ") + std::string(k);
     problems_.errorAtKey(doc, *it, node.path(),
-                         fmt::format("unknown key '{}' in an object{} (known: {})", it.key(),
+                         fmt::format("unknown key '{}' in an object{} (known: {})", clipped(it.key()),
                                      suggestion(it.key(), kObjectKeys), list));
   }
 
@@ -169,7 +171,7 @@ void Planner::components(PlanNode& node, const JsonDoc& doc, const Json& list,
     if (!registry_.has(type)) {
       const auto names = registry_.names();
       problems_.error(doc, *t, node.path(),
-                      fmt::format("unknown {} type '{}'{}", what, type, suggestion(type, names)));
+                      fmt::format("unknown {} type '{}'{}", what, clipped(type), suggestion(type, names)));
       continue;
     }
     if (registry_.isBehaviour(type) != behaviours) {

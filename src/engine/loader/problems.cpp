@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/user_text.h"
+
 namespace nh {
 
 std::string Problem::text() const {
@@ -10,7 +12,9 @@ std::string Problem::text() const {
   out += severity == Severity::Error ? ": error: " : ": warning: ";
   if (pos.line == 0 && !pointer.empty()) out += "at " + pointer + ": ";
   if (!object.empty()) out += object + ": ";
-  return out + message;
+  // Names and values in the message come from the file: whatever they hold, a problem is one
+  // line of plain text.
+  return oneLine(out + message, 2000);
 }
 
 void Problems::add(Problem::Severity s, const JsonDoc& doc, const Json& at, bool key,

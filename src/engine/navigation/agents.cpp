@@ -36,9 +36,16 @@ std::string where(const glm::vec3& p) {
   return fmt::format("({:.2f}, {:.2f}, {:.2f})", p.x, p.y, p.z);
 }
 
+// The radius the crowd works with: within what it was made for (a larger radius would make
+// every agent's neighbour search cover the whole mesh each frame); NaN is taken as the largest.
+float radiusOf(const NavMeshAgent& a) {
+  if (!(a.radius <= kMaxAgentRadius)) return kMaxAgentRadius;
+  return std::max(kMinAgentRadius, a.radius);
+}
+
 dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
   dtCrowdAgentParams p{};
-  p.radius = std::max(0.05f, a.radius);
+  p.radius = radiusOf(a);
   p.height = std::max(0.1f, a.height);
   p.maxAcceleration = std::max(0.0f, a.acceleration);
   p.maxSpeed = std::max(0.0f, a.speed);
@@ -92,6 +99,10 @@ bool NavigationSystem::Impl::enter(AgentState& s) {
                     a.gameObject().path(), where(at)));
     return false;
   }
+  if (!(a.radius <= kMaxAgentRadius))
+    warn(fmt::format("navigation: agent '{}' has a radius of {}; it walks with {}, the largest "
+                     "the crowd takes",
+                     a.gameObject().path(), a.radius, kMaxAgentRadius));
   const dtCrowdAgentParams p = paramsOf(a);
   s.slot = crowd->addAgent(onMesh, &p);
   if (s.slot < 0) {

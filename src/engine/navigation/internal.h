@@ -16,6 +16,10 @@
 
 namespace nh::navigation {
 
+// The radii the crowd takes, in metres; the crowd is made for agents up to the largest.
+constexpr float kMinAgentRadius = 0.05f;
+constexpr float kMaxAgentRadius = 4.0f;
+
 struct QueryDeleter {
   void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };

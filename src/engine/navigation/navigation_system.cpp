@@ -134,7 +134,7 @@ void NavigationSystem::bake() {
   m.query.reset(dtAllocNavMeshQuery());
   m.query->init(m.mesh.get(), searchNodes(m.polygons));
   m.crowd.reset(dtAllocCrowd());
-  m.crowd->init(kMaxAgents, 4.0f, m.mesh.get());
+  m.crowd->init(kMaxAgents, kMaxAgentRadius, m.mesh.get());
   // One low-cost avoidance setting, used when agents meet.
   dtObstacleAvoidanceParams avoid = *m.crowd->getObstacleAvoidanceParams(0);
   avoid.adaptiveDivs = 5;

@@ -129,9 +129,14 @@ void PhysicsWorld::Impl::followObjects() {
 }
 
 void PhysicsWorld::Impl::simulate(float dt) {
-  if (!(dt > 0)) return;
+  if (!(dt > 0) || !std::isfinite(dt)) return;
   constexpr float kStep = 1.0f / 60.0f;
-  const int steps = std::max(1, int(std::ceil(dt / kStep - 1e-3f)));
+  // Steps of about 1/60 s, but no more than this many in one frame: a frame of the fastest
+  // time scale (100 s of game time a second at 60 frames) takes 100; beyond that the steps
+  // grow longer rather than the frame.
+  constexpr int kMaxSteps = 120;
+  const int steps = std::clamp(int(std::ceil(std::min(dt / kStep, float(kMaxSteps)) - 1e-3f)), 1,
+                               kMaxSteps);
   for (int i = 0; i < steps; ++i) world.stepSimulation(dt / steps, 0);
 }
 

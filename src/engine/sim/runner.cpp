@@ -259,6 +259,15 @@ double defaultSeconds(const Script& script) {
   return std::max(10.0, script.lastTime());
 }
 
+long long simFrames(const SimOptions& options, const Script& script) {
+  if (options.frames) return std::min(*options.frames, kMaxSimFrames + 1);
+  const double frames =
+      std::floor(options.seconds.value_or(defaultSeconds(script)) / options.dt + kTimeEpsilon) + 1;
+  // Also NaN, from a delta that is not a number.
+  if (!(frames <= static_cast<double>(kMaxSimFrames))) return kMaxSimFrames + 1;
+  return static_cast<long long>(frames);
+}
+
 SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options,
                  const Script& script, const std::function<void(const std::string&)>& out,
                  const SimHooks& hooks) {
@@ -303,12 +312,7 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
     trace.endFrame();
     return result;
   }
-  const long long frames =
-      options.frames
-          ? *options.frames
-          : static_cast<long long>(std::floor(
-                options.seconds.value_or(defaultSeconds(script)) / options.dt + kTimeEpsilon)) +
-                1;
+  const long long frames = std::min(simFrames(options, script), kMaxSimFrames);
   ActionPlayer player(script, input, trace, hooks, answers, scenes, options.dt);
   long long frame = 0;
   runtime.setFrameHook([&](Scene& scene) {

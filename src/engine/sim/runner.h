@@ -55,6 +55,11 @@ struct SimResult {
 
 // The default length of a run: 10 s, or until the script's last action when that is later.
 double defaultSeconds(const Script& script);
+// The longest run: 100 million frames (19 days of game at 60 frames a second).
+constexpr long long kMaxSimFrames = 100'000'000;
+// The frames a run takes: its `frames`, else its seconds (or the default) at its delta;
+// kMaxSimFrames + 1 for anything longer than the longest run.
+long long simFrames(const SimOptions& options, const Script& script);
 
 // Runs the scene; every trace line goes to `out`. Throws ScriptError for actions that cannot
 // be applied at all (none today: a script is checked when parsed).

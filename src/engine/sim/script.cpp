@@ -1,14 +1,16 @@
 #include "engine/sim/script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <limits>
 #include <set>
-#include <sstream>
 
 #include <fmt/format.h>
 
 #include "engine/ads/ad_answers.h"
+#include "engine/user_text.h"
+#include "platform/scene.h"
 
 namespace nh {
 
@@ -64,36 +66,41 @@ class ActionReader {
     auto it = a_.find(key);
     return it == a_.end() ? nullptr : &*it;
   }
+  // Every number of an action ends up in a float somewhere, so it must fit one.
   double number(const char* key, std::optional<double> fallback = {}) const {
     const json* v = find(key);
     if (!v) {
       if (fallback) return *fallback;
       fail(fmt::format("\"{}\" is missing", key));
     }
-    if (!v->is_number()) fail(fmt::format("\"{}\" must be a number, not {}", key, v->dump()));
+    if (!v->is_number()) fail(fmt::format("\"{}\" must be a number, not {}", key, shown(*v)));
+    if (!fits(*v)) fail(fmt::format("\"{}\" is out of range: {}", key, shown(*v)));
     return v->get<double>();
   }
   std::string text(const char* key) const {
     const json* v = find(key);
     if (!v) fail(fmt::format("\"{}\" is missing", key));
     if (!v->is_string() || v->get<std::string>().empty())
-      fail(fmt::format("\"{}\" must be a non-empty string, not {}", key, v->dump()));
+      fail(fmt::format("\"{}\" must be a non-empty string, not {}", key, shown(*v)));
     return v->get<std::string>();
   }
   bool flag(const char* key) const {
     const json* v = find(key);
     if (!v) fail(fmt::format("\"{}\" is missing", key));
-    if (!v->is_boolean()) fail(fmt::format("\"{}\" must be true or false, not {}", key, v->dump()));
+    if (!v->is_boolean()) fail(fmt::format("\"{}\" must be true or false, not {}", key, shown(*v)));
     return v->get<bool>();
   }
   std::optional<glm::vec3> vec3(const char* key) const {
     const json* v = find(key);
     if (!v) return std::nullopt;
-    if (!v->is_array() || v->size() != 3 ||
-        !std::all_of(v->begin(), v->end(), [](const json& e) { return e.is_number(); }))
-      fail(fmt::format("\"{}\" must be three numbers [x, y, z], not {}", key, v->dump()));
+    if (!v->is_array() || v->size() != 3 || !std::all_of(v->begin(), v->end(), fits))
+      fail(fmt::format("\"{}\" must be three numbers [x, y, z], not {}", key, shown(*v)));
     return glm::vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
   }
+  static bool fits(const json& v) {
+    return v.is_number() && std::abs(v.get<double>()) <= std::numeric_limits<float>::max();
+  }
+  static std::string shown(const json& v) { return clipped(v.dump()); }
   std::optional<double> duration(const char* key) const {
     if (!find(key)) return std::nullopt;
     const double s = number(key);
@@ -113,16 +120,17 @@ Action readAction(const json& a, const std::string& source, int index) {
   Action act;
   act.index = index;
   act.t = r.number("t");
-  if (act.t < 0) r.fail("\"t\" must not be negative");
+  if (act.t < 0 || act.t > kMaxScriptTime)
+    r.fail(fmt::format("\"t\" must lie between 0 and {:g} seconds", kMaxScriptTime));
   const std::string name = r.text("do");
   auto info = std::find_if(kinds().begin(), kinds().end(),
                            [&](const KindInfo& k) { return name == k.name; });
   if (info == kinds().end())
-    r.fail(fmt::format("unknown action \"{}\"; known: {}", name, knownNames()));
+    r.fail(fmt::format("unknown action {}; known: {}", quote(name), knownNames()));
   act.kind = info->kind;
   for (const auto& [key, value] : a.items())
     if (key != "t" && key != "do" && key != "comment" && !info->keys.count(key))
-      r.fail(fmt::format("\"{}\" does not take \"{}\"", name, key));
+      r.fail(fmt::format("\"{}\" does not take {}", name, quote(key)));
 
   using K = Action::Kind;
   switch (act.kind) {
@@ -194,7 +202,8 @@ Action readAction(const json& a, const std::string& source, int index) {
       break;
     case K::TimeScale:
       act.number = r.number("value");
-      if (act.number < 0) r.fail("\"value\" of a time scale must not be negative");
+      if (act.number < 0 || act.number > kMaxTimeScale)
+        r.fail(fmt::format("\"value\" of a time scale must lie between 0 and {:g}", kMaxTimeScale));
       break;
     case K::Ads:
       if (!r.find("answer")) r.fail("\"answer\" is missing");
@@ -222,11 +231,17 @@ Script parseScript(const std::string& text, const std::string& source) {
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // A number too large for a double is not a parse error to the library, but it is one here.
     std::string what = e.what();
     // "[json.exception.parse_error.101] parse error at line 2, column 3: ..." -> from "parse"
     if (auto at = what.find("] "); at != std::string::npos) what = what.substr(at + 2);
-    throw ScriptError(fmt::format("{}: {}", source, what));
+    // "number overflow parsing '1e999'"
+    const std::size_t quote = what.find('\'');
+    if (e.id == 406 && quote != std::string::npos)
+      what = fmt::format("the number {} is too large to read (numbers must be finite)",
+                         clipped(what.substr(quote + 1, what.size() - quote - 2), 40));
+    throw ScriptError(fmt::format("{}: {}", source, clipped(what, 200)));
   }
   if (!doc.is_array())
     throw ScriptError(
@@ -240,11 +255,10 @@ Script parseScript(const std::string& text, const std::string& source) {
 }
 
 Script loadScript(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw ScriptError(fmt::format("{}: cannot read the script", file));
-  std::stringstream text;
-  text << in.rdbuf();
-  Script script = parseScript(text.str(), file);
+  std::string text, why;
+  if (!readFileText(file, text, why))
+    throw ScriptError(fmt::format("{}: cannot read the script: {}", file, why));
+  Script script = parseScript(text, file);
   script.folder = std::filesystem::path(file).parent_path().string();
   return script;
 }

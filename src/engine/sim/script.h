@@ -61,6 +61,9 @@ struct Action {
 
 const char* actionName(Action::Kind kind);
 
+// An action comes at most this long after the run began (about 11.5 days).
+constexpr double kMaxScriptTime = 1e6;
+
 struct Script {
   std::vector<Action> actions;  // sorted by time, then by place in the file
   std::string folder;           // relative files of `scenes` are read from here ("": as given)

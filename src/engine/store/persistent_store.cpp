@@ -5,14 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/user_text.h"
 #include "platform/services.h"
 
 namespace nh {
@@ -67,7 +68,78 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
+// One entry of "values": {"int": 3}, {"float": 0.5} or {"string": "a"}.
+std::string readEntry(const std::string& key, const json& entry, PersistentStore::Values& out) {
+  const std::string name = quote(key, 40);
+  if (!entry.is_object() || entry.size() != 1)
+    return fmt::format("the value {} is not one of {{\"int\": 1}}, {{\"float\": 1.5}} or "
+                       "{{\"string\": \"a\"}}", name);
+  const std::string& type = entry.begin().key();
+  const json& value = entry.begin().value();
+  if (type == "int") {
+    if (!value.is_number_integer())
+      return fmt::format("the value {} is an int but holds {}", name, clipped(value.dump(), 40));
+    const bool fits = value.is_number_unsigned()
+                          ? value.get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                          : value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                value.get<std::int64_t>() <= std::numeric_limits<int>::max();
+    if (!fits) return fmt::format("the int value {} is {}, beyond the int range", name, value.dump());
+    out[key] = value.get<int>();
+  } else if (type == "float") {
+    if (!value.is_number())
+      return fmt::format("the value {} is a float but holds {}", name, clipped(value.dump(), 40));
+    const double d = value.get<double>();
+    if (!(std::abs(d) <= std::numeric_limits<float>::max()))
+      return fmt::format("the float value {} is {}, beyond the float range", name, value.dump());
+    out[key] = static_cast<float>(d);
+  } else if (type == "string") {
+    if (!value.is_string())
+      return fmt::format("the value {} is a string but holds {}", name, clipped(value.dump(), 40));
+    out[key] = value.get<std::string>();
+  } else {
+    return fmt::format("the value {} has the unknown type {} (types: int, float, string)", name,
+                       quote(type, 20));
+  }
+  return "";
+}
+
 }  // namespace
+
+std::string PersistentStore::read(const std::string& text, Values& out) {
+  out.clear();
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return fmt::format("it is not valid JSON (at byte {})", e.byte);
+  } catch (const json::exception&) {
+    return "it holds a number too large to read";
+  }
+  if (!doc.is_object() || !doc.contains(kFormat))
+    return fmt::format("it is not a Night House store (no \"{}\" format version)", kFormat);
+  const json& version = doc[kFormat];
+  if (!version.is_number_integer())
+    return fmt::format("its format version {} is not a whole number", clipped(version.dump(), 20));
+  if (version.is_number_unsigned() ? version.get<std::uint64_t>() != kVersion
+                                   : version.get<std::int64_t>() != kVersion)
+    return fmt::format("it is format version {}; this game reads version {}", version.dump(),
+                       kVersion);
+  auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) return "it has no \"values\" object";
+  for (const auto& [key, entry] : values->items())
+    if (std::string problem = readEntry(key, entry, out); !problem.empty()) {
+      out.clear();
+      return problem;
+    }
+  return "";
+}
+
+std::unique_ptr<PersistentStore> PersistentStore::fromText(const std::string& text,
+                                                           std::string& problem) {
+  auto store = std::make_unique<PersistentStore>();
+  problem = read(text, store->values_);
+  return store;
+}
 
 std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, Warn warn) {
   auto store = std::make_unique<PersistentStore>();
@@ -78,41 +150,20 @@ std::unique_ptr<PersistentStore> PersistentStore::open(const fs::path& file, War
     removeStaleTemporaries(file);
     return store;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  std::string text, problem;
+  const auto bytes = fs::is_regular_file(file, ec) ? fs::file_size(file, ec) : 0;
+  if (!ec && bytes > kMaxInputFileBytes) {
+    problem = fmt::format("it is larger than {} MiB", kMaxInputFileBytes >> 20);
+  } else if (!readFileText(file.string(), text, problem)) {
     // Unreadable is not corrupt: keep the file untouched and do not write over it.
     store->report(
         fmt::format("cannot read the saved data in {} ({}); playing with defaults "
                     "and saving nothing this time",
-                    file.string(), std::strerror(errno)));
+                    file.string(), problem));
     store->file_.clear();
     return store;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  in.close();
-  std::string problem;
-  try {
-    const json doc = json::parse(text.str());
-    if (!doc.is_object() || doc.value(kFormat, 0) != kVersion || !doc.contains("values") ||
-        !doc["values"].is_object())
-      throw std::runtime_error("not a Night House store");
-    for (const auto& [key, entry] : doc["values"].items()) {
-      if (!entry.is_object() || entry.size() != 1) throw std::runtime_error("bad entry " + key);
-      const auto first = entry.begin();
-      const std::string& type = first.key();
-      const json& value = first.value();
-      if (type == "int" && value.is_number_integer())
-        store->values_[key] = value.get<int>();
-      else if (type == "float" && value.is_number())
-        store->values_[key] = value.get<float>();
-      else if (type == "string" && value.is_string())
-        store->values_[key] = value.get<std::string>();
-      else
-        throw std::runtime_error("bad entry " + key);
-    }
-  } catch (const std::exception& e) {
-    problem = e.what();
+  } else {
+    problem = read(text, store->values_);
   }
   if (!problem.empty()) {
     store->values_.clear();
@@ -223,15 +274,16 @@ bool PersistentStore::flush(std::string* error) {
   };
   json values = json::object();
   for (const auto& [key, value] : values_) {
+    json& slot = values[key];
     std::visit(
         [&](const auto& v) {
           using T = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<T, int>)
-            values[key] = {{"int", v}};
+            slot = {{"int", v}};
           else if constexpr (std::is_same_v<T, float>)
-            values[key] = {{"float", v}};
+            slot = {{"float", v}};
           else
-            values[key] = {{"string", v}};
+            slot = {{"string", v}};
         },
         value);
   }

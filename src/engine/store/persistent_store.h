@@ -27,6 +27,9 @@ class PersistentStore final : public Store {
   PersistentStore() = default;
   // The store kept in `file` (created with its folder on the first save).
   static std::unique_ptr<PersistentStore> open(const std::filesystem::path& file, Warn warn = {});
+  // A store in memory holding what the text of a store file holds; when the text is not a
+  // whole, readable store, it holds nothing and `problem` says what is wrong, else "".
+  static std::unique_ptr<PersistentStore> fromText(const std::string& text, std::string& problem);
   ~PersistentStore() override;
 
   int getInt(std::string_view key, int fallback = 0) const override;
@@ -47,13 +50,17 @@ class PersistentStore final : public Store {
   const std::filesystem::path& file() const { return file_; }
   bool unsaved() const { return dirty_; }
 
- private:
   using Value = std::variant<int, float, std::string>;
+  using Values = std::map<std::string, Value, std::less<>>;
+
+ private:
+  // Fills `out` from a store file's text; "" or the first thing wrong, in a few words.
+  static std::string read(const std::string& text, Values& out);
   void set(std::string_view key, Value value);
   void report(const std::string& message) const;
 
   std::filesystem::path file_;  // empty: memory only
-  std::map<std::string, Value, std::less<>> values_;
+  Values values_;
   bool dirty_ = false;
   bool saveWarned_ = false;
   TraceSink* trace_ = nullptr;

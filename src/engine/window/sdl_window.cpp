@@ -1,5 +1,6 @@
 // The SDL2 window: an OpenGL 3.3 core context and SDL's events turned into WindowEvents.
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,13 @@ class SdlWindow final : public Window {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const std::string asked = hint ? hint : "";  // SDL_VIDEODRIVER, as the player set it
+    // Wayland is out of reach without XDG_RUNTIME_DIR (or a full socket path), and SDL's try
+    // of it prints a line of the Wayland library's own: the other drivers are tried instead.
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (asked.empty() && !std::getenv("XDG_RUNTIME_DIR") && !(wayland && wayland[0] == '/'))
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm,offscreen");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
       throw WindowError(fmt::format(
           "cannot open a window: no display ({}). Set SDL_VIDEODRIVER=offscreen to draw "
@@ -62,9 +70,8 @@ class SdlWindow final : public Window {
           SDL_GetError()));
     // Without a display SDL falls back to drawing off screen; a player would see nothing, so
     // that is only done when asked for (SDL_VIDEODRIVER=offscreen: tests, screenshots).
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && (!asked || !*asked)) {
+    if ((driver == "offscreen" || driver == "dummy") && asked.empty()) {
       SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS);
       throw WindowError(
           "cannot open a window: no display found. Set SDL_VIDEODRIVER=offscreen to draw "
@@ -86,6 +93,7 @@ class SdlWindow final : public Window {
     SDL_GL_MakeCurrent(window_, context_);
     if (epoxy_gl_version() < 33) fail(fmt::format("OpenGL {}.{} found, 3.3 needed",
                                                   epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+    checkSize();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 &&
@@ -125,6 +133,24 @@ class SdlWindow final : public Window {
   }
 
  private:
+  // Every frame is drawn into targets of the window's size: a size beyond what the GPU's
+  // render targets, textures and viewports take cannot be drawn at all.
+  void checkSize() {
+    GLint renderbuffer = 0, texture = 0, viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int most = std::min({renderbuffer, texture, viewport[0], viewport[1]});
+    const glm::ivec2 drawn = size();
+    if (most > 0 && (drawn.x > most || drawn.y > most)) {
+      const std::string message =
+          fmt::format("cannot open a window of {}x{} pixels: this GPU draws at most {}x{}",
+                      drawn.x, drawn.y, most, most);
+      SDL_SetError("%s", message.c_str());
+      fail("--size");
+    }
+  }
+
   [[noreturn]] void fail(const std::string& what) {
     std::string message = fmt::format("{}: {}", what, SDL_GetError());
     if (context_) SDL_GL_DeleteContext(context_);

@@ -19,9 +19,11 @@ glm::ivec2 parseWindowSize(const std::string& text) {
   auto w = std::from_chars(begin, begin + x, size.x);
   auto h = std::from_chars(begin + x + 1, end, size.y);
   if (w.ec != std::errc{} || w.ptr != begin + x || h.ec != std::errc{} || h.ptr != end) throw bad();
-  if (size.x < 160 || size.y < 90 || size.x > 16384 || size.y > 16384)
+  // No screen is larger than 8K (7680x4320); a window beyond that would only be drawn, at a
+  // crawl, into memory. What the GPU itself can draw is checked when the window opens.
+  if (size.x < 160 || size.y < 90 || size.x > 8192 || size.y > 8192)
     throw std::invalid_argument(
-        fmt::format("--size '{}': each side must lie between 160x90 and 16384x16384", text));
+        fmt::format("--size '{}': each side must lie between 160x90 and 8192x8192", text));
   return size;
 }
 
