@@ -185,5 +185,29 @@ TEST(BadInput, ZeroSizesAndNonNumbersAreNamedAndLeftOut) {
   EXPECT_NEAR(p.transform().position().y, 0.9f, 0.03f);
 }
 
+TEST(BadInput, AnyTimeScaleOrFrameLengthEndsTheFrameWithTheBodiesInPlace) {
+  Room r;
+  r.house();
+  GameObject& p = r.player({0, 2, 0});
+  r.step();
+  // Past the fastest clock the scale is held at it, and NaN changes nothing.
+  const std::pair<float, float> scales[] = {
+      {1e6f, kMaxTimeScale}, {std::numeric_limits<float>::infinity(), kMaxTimeScale},
+      {std::numeric_limits<float>::quiet_NaN(), kMaxTimeScale}, {-3, 0}, {2, 2}};
+  for (auto [asked, held] : scales) {
+    r.scene->setTimeScale(asked);
+    EXPECT_EQ(r.scene->timeScale(), held) << asked;
+  }
+  r.scene->setTimeScale(kMaxTimeScale);
+  for (int i = 0; i < 30; ++i) r.step();  // 50 s of game time in steps of 1/60 s
+  EXPECT_NEAR(p.transform().position().y, 0.9f, 0.05f);
+  // A frame of any length ends: its steps grow once there would be too many of them.
+  for (float frame : {1e3f, 1e9f, std::numeric_limits<float>::max()}) {
+    r.world->physicsStep(frame);
+    const glm::vec3 at = p.transform().position();
+    EXPECT_TRUE(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)) << frame;
+  }
+}
+
 }  // namespace
 }  // namespace nh::test

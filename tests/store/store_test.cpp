@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/store/persistent_store.h"
+#include "engine/user_text.h"
 
 namespace nh {
 namespace {
@@ -105,6 +107,71 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndTheGameStartsWithDefaults) {
     EXPECT_EQ(warnings_.size(), 1u);
     ++n;
   }
+}
+
+TEST_F(StoreTest, WhatIsWrongWithAFileIsSaidInTheGamesWords) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": 2})", "it is not valid JSON (at byte "},
+      {R"([1, 2])", "it is not a Night House store (no \"nighthouse-store\" format version)"},
+      {R"({"nighthouse-store": 1.5, "values": {}})", "its format version 1.5 is not a whole number"},
+      {R"({"nighthouse-store": "1", "values": {}})", "its format version \"1\" is not a whole number"},
+      {R"({"nighthouse-store": 2, "values": {}})", "it is format version 2; this game reads version 1"},
+      {R"({"nighthouse-store": 1})", "it has no \"values\" object"},
+      {R"({"nighthouse-store": 1, "values": {"a": 3}})",
+       R"(the value "a" is not one of {"int": 1}, {"float": 1.5} or {"string": "a"})"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": "two"}}})",
+       R"(the value "a" is an int but holds "two")"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": 1.5}}})", "is an int but holds 1.5"},
+      // Numbers that do not fit are refused, never read as some other number.
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": 99999999999}}})",
+       R"(the int value "a" is 99999999999, beyond the int range)"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": 18446744073709551615}}})",
+       "is 18446744073709551615, beyond the int range"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"int": -2147483649}}})", "beyond the int range"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"float": 1e300}}})",
+       R"(the float value "a" is 1e+300, beyond the float range)"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"float": 1e999}}})",
+       "it holds a number too large to read"},
+      {R"({"nighthouse-store": 1, "values": {"a": {"bool": true}}})",
+       R"(the value "a" has the unknown type "bool" (types: int, float, string))"},
+      {R"({"nighthouse-store": 1, "values": {"a\nb\u001b": {"x": 1}}})", R"(the value "a\nb\x1b")"},
+  };
+  for (const auto& [text, problem] : cases) {
+    std::string said;
+    auto store = PersistentStore::fromText(text, said);
+    EXPECT_NE(said.find(problem), std::string::npos) << text << "\n" << said;
+    EXPECT_EQ(said.find('\n'), std::string::npos) << said;
+    EXPECT_FALSE(store->hasKey("a")) << text;
+  }
+  // The edges of the ranges are values like any other.
+  std::string said;
+  auto edges = PersistentStore::fromText(
+      R"({"nighthouse-store": 1, "values": {"lo": {"int": -2147483648}, "hi": {"int": 2147483647},
+          "f": {"float": 3.4e38}, "n": {"float": 2}}})",
+      said);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(edges->getInt("lo"), std::numeric_limits<int>::min());
+  EXPECT_EQ(edges->getInt("hi"), std::numeric_limits<int>::max());
+  EXPECT_EQ(edges->getFloat("f"), 3.4e38f);
+  EXPECT_EQ(edges->getFloat("n"), 2.0f);
+}
+
+TEST_F(StoreTest, AFolderOrAnOversizedFileInThePlaceOfTheStoreIsNamed) {
+  fs::create_directories(file());  // unreadable: kept as it is, nothing saved over it
+  auto folder = open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("(it is a folder); playing with defaults and saving nothing"),
+            std::string::npos)
+      << warnings_[0];
+  EXPECT_TRUE(fs::is_directory(file()));
+  fs::remove(file());
+  warnings_.clear();
+  std::ofstream(file()) << std::string(kMaxInputFileBytes + 1, ' ');  // damaged: moved aside
+  auto large = open();
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_NE(warnings_[0].find("is damaged (it is larger than 16 MiB)"), std::string::npos)
+      << warnings_[0];
+  EXPECT_TRUE(fs::exists(file().string() + ".corrupt"));
 }
 
 TEST_F(StoreTest, AFailedSaveKeepsTheValuesAndSaysSoOnce) {
