@@ -47,6 +47,17 @@ const BadCase kBadCases[] = {
     {"unknown component",
      R"({"name": "x", "objects": [{"name": "A", "components": [{"component": @"Ligth"}]}]})",
      "A: unknown component type 'Ligth' (did you mean 'Light'?)"},
+    // Text from the file is quoted as one line, and a long name is cut short.
+    {"control characters in names",
+     R"({"name": "x", "objects": [{"name": "A\nB", "components": [{"component": @"Li\u001bght\n"}]}]})",
+     "A\\nB: unknown component type 'Li\\x1bght\\n' (did you mean 'Light'?)"},
+    {"a type name of 100 000 letters",
+     R"({"name": "x", "objects": [{"name": "A", "components": [{"component": @")" +
+         std::string(100000, 'L') + R"("}]}]})",
+     "unknown component type 'LLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLLL...'"},
+    {"a string holding a newline",
+     R"({"name": "x", "objects": [{"name": "A", "components": [{"component": "Light", "intensity": @"a\nb"}]}]})",
+     "Light 'intensity' expects a number, found the string \"a\\nb\""},
     {"unknown behaviour",
      R"({"name": "x", "objects": [{"name": "A", "behaviours": [{"behaviour": @"Prob"}]}]})",
      "unknown behaviour type 'Prob' (did you mean 'Probe'?)"},
@@ -134,6 +145,8 @@ TEST_P(BadScene, FailsWithOneClearMessage) {
   EXPECT_NE(message.find(file + ":" + place + ": error: "), std::string::npos)
       << c.what << ": expected at " << place << "\n" << message;
   EXPECT_NE(message.find(c.message), std::string::npos) << c.what << "\n" << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << c.what << "\n" << message;
+  EXPECT_LT(message.size(), 600u) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(Loader, BadScene, ::testing::ValuesIn(kBadCases),

@@ -133,6 +133,8 @@ TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
       {"[{\"t\": 0, \"do\": \"timeScale\", \"value\": 1e6}]",
        "\"value\" of a time scale must lie between 0 and 100"},
       {"[{\"t\": 0, \"do\": \"look\", \"dx\": 1e300}]", "\"dx\" is out of range: 1e+300"},
+      {"[{\"t\": 0, \"do\": \"hold\", \"button\": \"Jump\", \"seconds\": 1e30}]",
+       "\"seconds\" must lie between 0 and 1e+06 seconds"},
       {"[{\"t\": 0, \"do\": \"move\", \"path\": \"A\", \"position\": [0, 1e39, 0]}]",
        "\"position\" must be three numbers"},
       {"[{\"t\": 0, \"do\": \"x\\ny\\u001b[2J\"}]", "unknown action \"x\\ny\\x1b[2J\"; known"},

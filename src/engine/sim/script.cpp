@@ -104,7 +104,8 @@ class ActionReader {
   std::optional<double> duration(const char* key) const {
     if (!find(key)) return std::nullopt;
     const double s = number(key);
-    if (s < 0) fail(fmt::format("\"{}\" must not be negative", key));
+    if (s < 0 || s > kMaxScriptTime)
+      fail(fmt::format("\"{}\" must lie between 0 and {:g} seconds", key, kMaxScriptTime));
     return s;
   }
 
