@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (the `fuzz` preset, clang) and runs each for SECONDS (default 60)
 # on a corpus that starts from the game's own scenes, prefabs, scripts and a store.
-#   bash fuzz/run.sh [SECONDS] [scene|script|store ...]
+#   bash fuzz/run.sh [SECONDS] [scene|script|store ...]    (0: build and gather seeds only)
 # A crash, a sanitizer report or an input taking more than a second fails the run; the input
 # is kept in build/fuzz/artifacts/. Without clang and libFuzzer it says so and does nothing.
 set -euo pipefail
@@ -35,6 +35,7 @@ for f in assets/prefabs/*.json; do
 done
 cp tests/*/scripts/*.json fuzz/seeds/script/*.json "$seeds/script/"
 cp fuzz/seeds/store/*.json "$seeds/store/"
+[ "$seconds" -eq 0 ] && { echo "fuzz: targets and seeds are ready in $out"; exit 0; }
 
 status=0
 for t in "${targets[@]}"; do

@@ -7,6 +7,7 @@ PACKAGES=(
   nlohmann-json3-dev libglm-dev libtinygltf-dev libfmt-dev libcli11-dev libstb-dev
   fonts-dejavu-core libgtest-dev libgmock-dev libbenchmark-dev libuv1-dev
   libgl1-mesa-dri libegl1-mesa-dev libegl-mesa0 libgles-dev mesa-utils xvfb
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

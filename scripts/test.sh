@@ -14,3 +14,5 @@ cmake --build --preset asan-ubsan --target nh_test_runtime nh_test_enemy nh_test
   nh_test_atmosphere nh_test_physics nh_test_audio
 ctest --preset asan-ubsan -j "$(nproc)" \
   -R '^(CatchDifferential|CatchMerge|DollCatch|OpeningMerge|FlickerMerge|MergedStep|EndingsMerge|MovedColliders|CameraIndex)'
+# A short run of each fuzz target (docs/fuzzing.md); skipped, saying so, without clang.
+bash fuzz/run.sh 45
