@@ -49,13 +49,6 @@ void Spawner<Name>::choose() {
 template class Spawner<fire_names::woodSpwan>;
 template class Spawner<fire_names::matchSpwan>;
 
-Sequence wooddestroy::wait() {
-  co_await nh::wait(600);
-  wood->setActive(false);
-  fire->setActive(false);
-  run(wait());
-}
-
 void drop::bangleplay() {
   bangle->setActive(false);
   bangle1->setActive(false);

@@ -4,10 +4,12 @@
 // the player stands in the fireplace's volume, and has new wood and a new matchbox placed 600 s
 // later. `wooddestroy` puts its wood and fire out 600 s after the wood appeared, and keeps them
 // out; `drop` lets the player drop the bangles and the necklace into the fire.
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include "interaction/prompt.h"
+#include "platform/merged_step.h"
 #include "platform/physics.h"
 #include "platform/scene.h"
 
@@ -106,7 +108,10 @@ using matchSpwan = Spawner<fire_names::matchSpwan>;
 
 // Puts its wood and fire out 600 s after the wood became active. Every frame in which the wood
 // is active starts one more countdown, and each countdown, when it ends, starts itself again:
-// from then on the wood and the fire go out again in practically every frame.
+// from then on the wood and the fire go out again in practically every frame, so lighting them
+// again is undone at once. The countdowns are merged copies (platform/merged_step.h): after
+// 600 s of wood at 60 fps the keeper holds 36,000 due times in one queue and one sequence,
+// instead of 36,000 sequences.
 class wooddestroy final : public Behaviour {
   NH_BEHAVIOUR(wooddestroy)
  public:
@@ -115,11 +120,22 @@ class wooddestroy final : public Behaviour {
 
   void fields(FieldVisitor& v) override { v("wood", wood)("fire", fire); }
   void onFrame() override {
-    if (wood->activeSelf()) run(wait());
+    if (wood->activeSelf()) wait.start(*this);
   }
 
+  // Countdowns waiting in merged form (for tests and benchmarks).
+  std::size_t pendingCopies() const { return wait.pending(); }
+  // Starts one literal timed sequence per countdown instead (the reference form).
+  void setMergeCopies(bool merge) { wait.merged = merge; }
+
  private:
-  Sequence wait();
+  // A countdown's end: both go out, and the countdown starts again.
+  void putOut() {
+    wood->setActive(false);
+    fire->setActive(false);
+    wait.start(*this);
+  }
+  MergedStep<wooddestroy> wait{600, &wooddestroy::putOut};
 };
 
 // The two drop buttons, shown once the wood is laid: each drops a carried item into the fire,

@@ -139,6 +139,7 @@ class ParticleSystem final : public Component {
   float speed = 0.05f;      // units per second, in random directions
   float size = 0.02f;
   float radius = 0.5f;      // particles are born inside this sphere around the object
+  float rise = 0;           // units per second straight up, on top of the drift (flames, smoke)
   glm::vec4 color{1, 1, 1, 0.3f};
   bool playOnAwake = false;
   // Switching is traced as "particles" with "playing".
@@ -147,7 +148,7 @@ class ParticleSystem final : public Component {
   bool isPlaying() const { return playing_; }
   void fields(FieldVisitor& v) override {
     v("rate", rate)("lifetime", lifetime)("speed", speed)("size", size)("radius", radius)(
-        "color", color)("playOnAwake", playOnAwake);
+        "rise", rise)("color", color)("playOnAwake", playOnAwake);
   }
 
  protected:

@@ -56,7 +56,7 @@ glm::vec3 particleOffset(const ParticleSystem& p, unsigned i, float age) {
   glm::vec3 born{rnd(1), rnd(2), rnd(3)}, drift{rnd(4), rnd(5), rnd(6)};
   if (glm::length(born) > 1) born = glm::normalize(born);
   if (glm::length(drift) > 1e-4f) drift = glm::normalize(drift);
-  return born * p.radius + drift * p.speed * age;
+  return born * p.radius + drift * p.speed * age + glm::vec3(0, p.rise * age, 0);
 }
 
 glm::mat4 viewMatrix(const glm::mat4& cameraWorld) {

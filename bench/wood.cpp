@@ -1,0 +1,55 @@
+// The wood's put-out countdowns after 600 s of wood at 60 fps: by then every frame of wood has
+// started a countdown that re-arms itself, so one comes due in practically every frame.
+//
+// BM_WoodAfter600s: one frame of a scene built in code (the keeper, the wood, the fire) once the
+// wood has stood for 600 s and gone out; /0 the wood never shown (the peer: the same scene with
+// no countdowns), /1 the countdowns merged, /2 one timed sequence per countdown. The counters give
+// the countdowns held (merged entries or live sequences) and the heap they take, measured as the
+// growth of malloc's in-use bytes over the 600 s.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+
+#include "interaction/fire.h"
+#include "platform/scene.h"
+#include "platform/scheduler.h"
+
+namespace {
+
+using namespace nh;
+
+constexpr float kDt = 1.0f / 60.0f;
+
+struct Room {
+  Services services;
+  std::unique_ptr<Scene> scene = std::make_unique<Scene>("Wood", services);
+  GameObject& wood = scene->createObject("Wood");
+  GameObject& flames = scene->createObject("Fire");
+  game::wooddestroy& keeper = scene->createObject("Keeper").addComponent<game::wooddestroy>();
+  Room(bool merged) {
+    keeper.setMergeCopies(merged);
+    keeper.wood = &wood;
+    keeper.fire = &flames;
+  }
+};
+
+void BM_WoodAfter600s(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  state.SetLabel(mode == 0 ? "no wood" : mode == 1 ? "merged" : "literal");
+  const std::size_t heapBefore = mallinfo2().uordblks;
+  Room room(mode != 2);
+  room.wood.setActive(mode != 0);
+  room.flames.setActive(mode != 0);
+  for (int i = 0; i < 60 * 601; ++i) room.scene->frame(kDt);
+  const double heap = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
+  for (auto _ : state) room.scene->frame(kDt);
+  state.counters["countdowns"] = static_cast<double>(
+      mode == 1 ? room.keeper.pendingCopies() : room.scene->scheduler().live());
+  state.counters["heapMiB"] = heap / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_WoodAfter600s)->Arg(0)->Arg(1)->Arg(2)->Repetitions(5)->ReportAggregatesOnly(false);
+
+}  // namespace
+
+BENCHMARK_MAIN();
