@@ -183,23 +183,15 @@ test::PlayedRun play(const std::vector<Moment>& run, bool merged) {
 }
 
 TEST(EndingsMerge, MergedCopiesKeepTheLiteralTimelineOverRandomRuns) {
-  std::size_t mergedMost = 0, literalMost = 0, lines = 0;
-  for (unsigned seed : test::differentialSeeds(100)) {
-    const std::vector<Moment> run = randomRun(seed, 1500);
-    const test::PlayedRun literal = play(run, false);
-    const test::PlayedRun merged = play(run, true);
-    const std::string diff = test::firstDifference(merged.trace, literal.trace);
-    ASSERT_EQ(diff, "") << "seed " << seed << " (NH_MERGE_SEED=" << seed << " replays it)";
-    mergedMost = std::max(mergedMost, merged.mostLive);
-    literalMost = std::max(literalMost, literal.mostLive);
-    lines += literal.trace.size();
-  }
-  RecordProperty("lines", static_cast<int>(lines));
-  RecordProperty("literalMost", static_cast<int>(literalMost));
-  RecordProperty("mergedMost", static_cast<int>(mergedMost));
-  EXPECT_GT(lines, 1000u);
-  EXPECT_GT(literalMost, 100u) << "the runs pile copies up";
-  EXPECT_LE(mergedMost, 12u);
+  const test::Compared c = test::compareMergedWithLiteral(100, [](unsigned seed, bool merged) {
+    return play(randomRun(seed, 1500), merged);
+  });
+  RecordProperty("lines", static_cast<int>(c.lines));
+  RecordProperty("literalMost", static_cast<int>(c.literalMost));
+  RecordProperty("mergedMost", static_cast<int>(c.mergedMost));
+  EXPECT_GT(c.lines, 1000u);
+  EXPECT_GT(c.literalMost, 100u) << "the runs pile copies up";
+  EXPECT_LE(c.mergedMost, 12u);
 }
 
 TEST(EndingsMerge, APauseInTheDollEndingKeepsTheCopiesFromGrowing) {

@@ -143,22 +143,14 @@ using Kinds = ::testing::Types<chase, chase2, chase1>;
 TYPED_TEST_SUITE(CatchDifferential, Kinds);
 
 TYPED_TEST(CatchDifferential, MergedCopiesKeepTheLiteralTimelineOverRandomRuns) {
-  std::size_t mergedMost = 0, literalMost = 0, lines = 0;
-  for (unsigned seed : test::differentialSeeds(100)) {
-    const std::vector<Moment> run = randomRun(seed, 1200);
-    const test::PlayedRun literal = play<TypeParam>(run, false);
-    const test::PlayedRun merged = play<TypeParam>(run, true);
-    const std::string diff = test::firstDifference(merged.trace, literal.trace);
-    ASSERT_EQ(diff, "") << "seed " << seed << " (NH_MERGE_SEED=" << seed << " replays it)";
-    mergedMost = std::max(mergedMost, merged.mostLive);
-    literalMost = std::max(literalMost, literal.mostLive);
-    lines += literal.trace.size();
-  }
+  const test::Compared c = test::compareMergedWithLiteral(100, [](unsigned seed, bool merged) {
+    return play<TypeParam>(randomRun(seed, 1200), merged);
+  });
   // The runs did reach the catch's timelines, with hundreds of copies waiting at once, which
   // the merge carries in a few sequences.
-  EXPECT_GT(lines, 50u);
-  EXPECT_GT(literalMost, 100u);
-  EXPECT_LE(mergedMost, 8u);
+  EXPECT_GT(c.lines, 50u);
+  EXPECT_GT(c.literalMost, 100u);
+  EXPECT_LE(c.mergedMost, 8u);
 }
 
 }  // namespace

@@ -109,23 +109,15 @@ void apply(Scene& s, const Moment& m) {
 }
 
 TEST(MergedStep, ReArmingChainedAndSelfEndingStepsKeepTheLiteralTimeline) {
-  std::size_t lines = 0, literalMost = 0;
-  for (unsigned seed : test::differentialSeeds(100)) {
+  const test::Compared c = test::compareMergedWithLiteral(100, [](unsigned seed, bool merged) {
     const std::vector<Moment> run = randomRun(seed, 1000);
-    auto play = [&](bool merged) {
-      return test::playRun(
-          1000, [&](Scene& s) { build(s, merged); }, [&](int i) { return run[i].dt; },
-          [&](Scene& s, int i) { apply(s, run[i]); });
-    };
-    const test::PlayedRun literal = play(false), merged = play(true);
-    ASSERT_EQ(test::firstDifference(merged.trace, literal.trace), "")
-        << "seed " << seed << " (NH_MERGE_SEED=" << seed << " replays it)";
-    EXPECT_LE(merged.mostLive, 8u);
-    lines += literal.trace.size();
-    literalMost = std::max(literalMost, literal.mostLive);
-  }
-  EXPECT_GT(lines, 1000u);
-  EXPECT_GT(literalMost, 100u);
+    return test::playRun(
+        1000, [&](Scene& s) { build(s, merged); }, [&](int i) { return run[i].dt; },
+        [&](Scene& s, int i) { apply(s, run[i]); });
+  });
+  EXPECT_LE(c.mergedMost, 8u);
+  EXPECT_GT(c.lines, 1000u);
+  EXPECT_GT(c.literalMost, 100u);
 }
 
 // Logs its name 1 s after each start: literally, or as a merged step.

@@ -66,6 +66,35 @@ inline PlayedRun playRun(int frames, const std::function<void(Scene&)>& build,
   return out;
 }
 
+// What a comparison over many seeds saw: the literal form's trace lines, and the most timed
+// sequences alive at once in each form.
+struct Compared {
+  std::size_t lines = 0, literalMost = 0, mergedMost = 0;
+};
+
+std::string firstDifference(const std::vector<std::string>& merged,
+                            const std::vector<std::string>& literal);
+
+// Plays each seed's run (`defaultRuns` seeds unless the environment says otherwise) merged and
+// literal, `play(seed, merged)`, and fails at the first seed whose traces part, naming it.
+inline Compared compareMergedWithLiteral(unsigned defaultRuns,
+                                         const std::function<PlayedRun(unsigned, bool)>& play) {
+  Compared c;
+  for (unsigned seed : differentialSeeds(defaultRuns)) {
+    const PlayedRun literal = play(seed, false);
+    const PlayedRun merged = play(seed, true);
+    const std::string diff = firstDifference(merged.trace, literal.trace);
+    if (!diff.empty()) {
+      ADD_FAILURE() << diff << "seed " << seed << " (NH_MERGE_SEED=" << seed << " replays it)";
+      return c;
+    }
+    c.mergedMost = std::max(c.mergedMost, merged.mostLive);
+    c.literalMost = std::max(c.literalMost, literal.mostLive);
+    c.lines += literal.trace.size();
+  }
+  return c;
+}
+
 // The first line where two traces part, with a few lines before it, or "" when they agree.
 inline std::string firstDifference(const std::vector<std::string>& merged,
                                    const std::vector<std::string>& literal) {
