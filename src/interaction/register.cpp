@@ -1,4 +1,5 @@
 #include "interaction/chest.h"
+#include "interaction/aim_mark.h"
 #include "interaction/doors.h"
 #include "interaction/dolls.h"
 #include "interaction/fire.h"
@@ -12,6 +13,7 @@ namespace nh::game {
 
 void registerInteraction(Registration& r) {
   r.add<Lamp_KIT>();
+  r.add<AimMark>();  // the play interface's mark at the view's centre
   // Pickups, drawers and doors.
   r.add<PICKUP, PICKUP1, PICKUP6, PICKUP8, PICKUP9, PICKUP10, PICKUP11, PICKUP12, PICKUP13,
         PICKUP14, PICKUP23, PICKUP24, PICKUP25, PICKUP26, PICKUP27>();

@@ -55,5 +55,36 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
     render::writePng(std::string(out) + "/test_room.png", size, lit);
 }
 
+// The mark at the view's centre: faint on the dark room, brighter while a prompt is offered.
+TEST(TestRoom, TheAimMarkSitsAtTheCentreAndBrightensOnAPrompt) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  std::unique_ptr<Window> window;
+  try {
+    window = openSdlWindow({"Test Room", {640, 360}, false, false, false});
+  } catch (const WindowError& e) {
+    GTEST_SKIP() << e.what();
+  }
+  PlayOptions options;
+  options.assetDir = NH_ASSET_DIR;
+  options.sound = false;
+  options.storeDir = nh::test::tempPath("nh_test_room_aim_store").string();
+  WindowedGame game(*window, options,
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+  std::string error;
+  ASSERT_TRUE(game.load("Test Room", error)) << error;
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  const glm::ivec2 size = game.size();
+  auto mark = [&] {
+    return meanBrightness(game.pixels(), size, {0.497f, 0.494f}, {0.503f, 0.506f});
+  };
+  const float around = meanBrightness(game.pixels(), size, {0.47f, 0.45f}, {0.48f, 0.55f});
+  const float dim = mark();
+  EXPECT_GT(dim, around + 30);
+  // Nothing is in reach from where the player starts, so the prompt stays as it is set.
+  game.scene().findPath("Canvas/Prompts/Take Torch")->setActive(true);
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  EXPECT_GT(mark(), dim + 60);
+}
+
 }  // namespace
 }  // namespace nh
