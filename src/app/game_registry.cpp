@@ -9,6 +9,7 @@ void registerAtmosphere(Registration& r);
 void registerInteraction(Registration& r);
 void registerEnemy(Registration& r);
 void registerAds(Registration& r);
+void registerMenus(Registration& r);
 }  // namespace nh::game
 
 namespace nh {
@@ -24,6 +25,7 @@ const Registry& gameRegistry() {
     game::registerInteraction(r);
     game::registerEnemy(r);
     game::registerAds(r);
+    game::registerMenus(r);
     return r;
   }();
   return registry;

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/player_settings.h"
+
 namespace nh {
 
 class GameObject;
@@ -70,6 +72,7 @@ struct Services {
   int qualityLevel = 1;
   bool android = false;
   ScreenInsets safeArea;  // set by the window every frame; none headless or on a desktop
+  PlayerSettings settings;  // read from the store at start; the settings screen changes them
   TraceSink* trace = nullptr;
   std::function<void(std::string_view)> log;  // the debug log; stdout when unset
 
