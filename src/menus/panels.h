@@ -5,6 +5,7 @@
 
 #include "platform/behaviour.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 
 namespace nh::game {
 

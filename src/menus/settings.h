@@ -3,6 +3,7 @@
 // graphics quality chosen from four buttons (applied at once, never stored).
 #include "platform/behaviour.h"
 #include "platform/object.h"
+#include "platform/scene.h"
 #include "platform/ui.h"
 
 namespace nh::game {

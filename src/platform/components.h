@@ -108,12 +108,14 @@ class AudioSource final : public Component {
   bool playOnAwake = false;
   float volume = 1;
   bool spatial = true;
+  bool music = false;  // music or ambience: the player's music volume applies, else effects
   void play();
   void playOneShot(const std::string& clip);
   void stop();
   bool isPlaying() const { return playing_; }
   void fields(FieldVisitor& v) override {
-    v("clip", clip)("loop", loop)("playOnAwake", playOnAwake)("volume", volume)("spatial", spatial);
+    v("clip", clip)("loop", loop)("playOnAwake", playOnAwake)("volume", volume)("spatial", spatial)(
+        "music", music);
   }
 
   // What was asked of the source; the audio backend drains it.

@@ -36,6 +36,40 @@ ScreenRect safeRect(glm::vec2 screen, const ScreenInsets& insets) {
            std::max(top, screen.y - edge(insets.bottom, screen.y))}};
 }
 
+bool isPlayerControl(const GameObject& object) {
+  if (!object.getComponent<Joystick>() && !object.getComponent<TouchLook>() &&
+      !object.getComponent<VirtualButton>())
+    return false;
+  const Canvas* canvas = canvasOf(object);
+  return canvas && canvas->playerControls;
+}
+
+float playerControlSize(const GameObject& object) {
+  if (!object.getComponent<Joystick>() && !object.getComponent<VirtualButton>()) return 1.0f;
+  return isPlayerControl(object) ? object.scene().services().settings.controlSize : 1.0f;
+}
+
+namespace {
+
+// The player's layout of a control: grown or shrunk about its centre, and for a left-handed
+// player mirrored across its parent (the stick goes right, the look field and buttons left).
+ScreenRect playerLayout(const GameObject& object, ScreenRect r, const ScreenRect& parent) {
+  if (!isPlayerControl(object)) return r;
+  const PlayerSettings& p = object.scene().services().settings;
+  const float size = playerControlSize(object);
+  if (size != 1.0f) {
+    const glm::vec2 c = (r.min + r.max) * 0.5f, half = r.size() * 0.5f * size;
+    r = {c - half, c + half};
+  }
+  if (p.leftHanded) {
+    const float across = parent.min.x + parent.max.x;
+    r = {{across - r.max.x, r.min.y}, {across - r.min.x, r.max.y}};
+  }
+  return r;
+}
+
+}  // namespace
+
 ScreenRect screenRect(const GameObject& object, glm::vec2 screen) {
   const ScreenRect whole{{0.0f, 0.0f}, screen};
   if (object.getComponent<Canvas>() || !object.parent()) return whole;
@@ -45,7 +79,7 @@ ScreenRect screenRect(const GameObject& object, glm::vec2 screen) {
                                 ? safeRect(screen, up.scene().services().safeArea)
                                 : screenRect(up, screen);
   const Rect* rect = object.getComponent<Rect>();
-  return rect ? rect->layout(parent, uiScale(screen)) : parent;
+  return playerLayout(object, rect ? rect->layout(parent, uiScale(screen)) : parent, parent);
 }
 
 Canvas* canvasOf(const GameObject& object) {

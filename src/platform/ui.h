@@ -34,7 +34,12 @@ class Canvas final : public Component {
   // Lay the elements out inside the screen's safe area (clear of a phone's notch and rounded
   // corners). A canvas of full-screen backgrounds or fades turns it off to reach the edges.
   bool safeArea = true;
-  void fields(FieldVisitor& v) override { v("sortOrder", sortOrder)("safeArea", safeArea); }
+  // The player's control size, opacity and left-handed layout apply to the joystick, look
+  // field and virtual buttons on this canvas. A menu of virtual buttons turns it off.
+  bool playerControls = true;
+  void fields(FieldVisitor& v) override {
+    v("sortOrder", sortOrder)("safeArea", safeArea)("playerControls", playerControls);
+  }
 };
 
 // A screen rectangle in pixels, origin at the top left, y down (as touches arrive).
@@ -88,6 +93,13 @@ ScreenRect screenRect(const GameObject& object, glm::vec2 screen);
 ScreenRect safeRect(glm::vec2 screen, const ScreenInsets& insets);
 // The canvas an element belongs to (itself or the nearest parent with one), or null.
 Canvas* canvasOf(const GameObject& object);
+// Whether the object carries one of the player's on-screen controls (joystick, look field,
+// virtual button) on a canvas whose `playerControls` is on: the player's control settings
+// apply to it and to everything under it.
+bool isPlayerControl(const GameObject& object);
+// The player's control size on this object when it is a joystick or a virtual button on such
+// a canvas, else 1 (the look field keeps its area).
+float playerControlSize(const GameObject& object);
 // Whether a player can see and touch the element: its object is active, it is enabled and
 // its canvas, if it has one, is enabled and active.
 bool reachable(const Component& element);

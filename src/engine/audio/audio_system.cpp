@@ -79,7 +79,13 @@ void AudioSystem::startMain(AudioSource& a, Source& s, const std::string& clip) 
   output_.stop(s.main);
   s.main = 0;
   if (const Clip* c = clips_.get(clip, a.gameObject().path()))
-    s.main = output_.start(*c, {a.loop, a.volume, a.spatial, a.transform().position()});
+    s.main = output_.start(*c, {a.loop, gainOf(a), a.spatial, a.transform().position()});
+}
+
+float AudioSystem::gainOf(const AudioSource& a) const {
+  // The player's volumes, applied in every frame a voice sounds, so a change is heard at once.
+  const PlayerSettings& p = scene_.services().settings;
+  return a.volume * p.masterVolume * (a.music ? p.musicVolume : p.effectsVolume);
 }
 
 void AudioSystem::afterLateFrame(float dt) {
@@ -103,7 +109,7 @@ void AudioSystem::afterLateFrame(float dt) {
       if (!audible) continue;  // a silenced source drops what it was asked
       if (r.oneShot) {
         if (const Clip* c = clips_.get(r.clip, a->gameObject().path()))
-          if (auto v = output_.start(*c, {false, a->volume, a->spatial, a->transform().position()}))
+          if (auto v = output_.start(*c, {false, gainOf(*a), a->spatial, a->transform().position()}))
             s.shots.push_back(v);
       } else if (r.clip.empty()) {
         output_.stop(s.main);
@@ -120,8 +126,9 @@ void AudioSystem::afterLateFrame(float dt) {
     }
     if (s.main || !s.shots.empty()) {
       glm::vec3 p = a->transform().position();
-      if (s.main) output_.place(s.main, p, a->volume);
-      for (auto v : s.shots) output_.place(v, p, a->volume);
+      const float gain = gainOf(*a);
+      if (s.main) output_.place(s.main, p, gain);
+      for (auto v : s.shots) output_.place(v, p, gain);
     }
   }
 }

@@ -38,6 +38,8 @@ class AudioSystem final : public SceneSystem {
   };
   void startMain(AudioSource& a, Source& s, const std::string& clip);
   void stopAll(Source& s);
+  // The source's volume times the player's master and music or effects volume.
+  float gainOf(const AudioSource& a) const;
 
   std::unique_ptr<SoundOutput> ownOutput_;
   std::unique_ptr<ClipLibrary> ownClips_;

@@ -73,13 +73,20 @@ Component* Controls::targetAt(Scene& scene, glm::vec2 p, glm::vec2 screen) const
 void Controls::updateStick(const Joystick& j, glm::vec2 p, glm::vec2 screen) {
   ScreenRect r = screenRect(j.gameObject(), screen);
   glm::vec2 centre = (r.min + r.max) * 0.5f;
-  float reach = std::max(1.0f, j.radius * uiScale(screen));
+  float reach = std::max(1.0f, j.radius * uiScale(screen) * playerControlSize(j.gameObject()));
   glm::vec2 v = (p - centre) / reach;
   input_.setStick({v.x, -v.y});  // screen y grows downward, the stick's upward
 }
 
-void Controls::lookBy(glm::vec2 pixelsDown) {
-  input_.addLookDrag(glm::vec2(pixelsDown.x, -pixelsDown.y) / density_);
+glm::vec2 Controls::playerLook(glm::vec2 up, const Scene& scene, bool mouse) {
+  const PlayerSettings& p = scene.services().settings;
+  up *= mouse ? p.mouseSensitivity : p.lookSensitivity;
+  if (p.invertY) up.y = -up.y;
+  return up;
+}
+
+void Controls::lookBy(glm::vec2 pixelsDown, const Scene& scene, bool mouse) {
+  input_.addLookDrag(playerLook(glm::vec2(pixelsDown.x, -pixelsDown.y) / density_, scene, mouse));
 }
 
 void Controls::fingerDown(long long id, glm::vec2 p, Scene& scene, glm::vec2 screen) {
@@ -112,7 +119,7 @@ void Controls::fingerMove(long long id, glm::vec2 p, glm::vec2 delta, Scene& sce
   it->second.last = p;
   Component* target = it->second.target.get();
   if (auto* j = dynamic_cast<Joystick*>(target)) updateStick(*j, p, screen);
-  else if (dynamic_cast<TouchLook*>(target)) lookBy(delta);
+  else if (dynamic_cast<TouchLook*>(target)) lookBy(delta, scene, false);
 }
 
 void Controls::fingerUp(long long id, glm::vec2 p, Scene& scene, glm::vec2 screen) {
@@ -209,7 +216,7 @@ bool Controls::handle(const WindowEvent& e, Scene& scene, glm::vec2 screen, Wind
     case T::FingerDown: fingerDown(e.finger, e.position, scene, screen); return false;
     case T::FingerMove: fingerMove(e.finger, e.position, e.delta, scene, screen); return false;
     case T::FingerUp: fingerUp(e.finger, e.position, scene, screen); return false;
-    case T::MouseLook: if (mouseLook_) lookBy(e.delta); return false;
+    case T::MouseLook: if (mouseLook_) lookBy(e.delta, scene, true); return false;
     case T::KeyDown:
       keys_.insert(int(e.key));
       if (e.repeat) return false;
@@ -291,7 +298,7 @@ void Controls::beforeFrame(Scene& scene, float dt) {
                                 [](auto& t) { return dynamic_cast<TouchLook*>(t.second.target.get()); });
   if (look != glm::vec2(0)) {
     input_.setLookPressed(true);
-    input_.addLookDrag(glm::vec2(look.x, -look.y) * kPadLookRate * dt);
+    input_.addLookDrag(playerLook(glm::vec2(look.x, -look.y) * kPadLookRate * dt, scene, false));
     padLooking_ = true;
   } else if (padLooking_) {
     padLooking_ = false;

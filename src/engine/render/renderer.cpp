@@ -161,7 +161,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
     glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere_.fogColor));
     glUniform1f(p.fogDensity, atmosphere_.fogDensity);
-    glUniform1f(p.exposure, atmosphere_.exposure);
+    // The player's brightness on top of the scene's exposure.
+    glUniform1f(p.exposure, atmosphere_.exposure * scene.services().settings.brightness);
     if (GLsizei n = GLsizei(lights.size())) {
       glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
       glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));

@@ -111,6 +111,7 @@ void UiRenderer::submit() {
 
 void UiRenderer::quad(glm::vec2 a, glm::vec2 b, glm::vec4 c, GLuint tex, bool alphaOnly,
                       glm::vec2 uvA, glm::vec2 uvB) {
+  c.a *= opacity_;
   if (c.a <= 0) return;
   if (runs_.empty() || runs_.back().texture != tex || runs_.back().alphaOnly != alphaOnly)
     runs_.push_back({tex, alphaOnly, GLint(vertices_.size()), 0});
@@ -157,6 +158,9 @@ void UiRenderer::text(const std::string& s, glm::vec2 centre, float pixelHeight,
 
 void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
   if (!o.activeSelf()) return;
+  // The player's control opacity on a control and everything drawn under it.
+  const float outerOpacity = opacity_;
+  if (opacity_ == 1.0f && isPlayerControl(o)) opacity_ = o.scene().services().settings.controlOpacity;
   ScreenRect r = screenRect(o, screen);
   float scale = uiScale(screen);
   const Button* pressed = pressedButton(o);
@@ -180,7 +184,7 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
       float base = std::min(r.size().x, r.size().y) * 0.5f;
       quad(centre - base, centre + base, {1, 1, 1, 0.35f}, ring_, false);
       glm::vec2 v = o.scene().services().input ? j->value() : glm::vec2(0);
-      glm::vec2 knob = centre + glm::vec2(v.x, -v.y) * j->radius * scale;
+      glm::vec2 knob = centre + glm::vec2(v.x, -v.y) * j->radius * scale * playerControlSize(o);
       float k = base * 0.45f;
       quad(knob - k, knob + k, {1, 1, 1, j->finger >= 0 ? 0.55f : 0.35f}, disc_, false);
     } else if (auto* vb = dynamic_cast<const VirtualButton*>(e)) {
@@ -195,6 +199,7 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
     }
   }
   for (const GameObject* child : o.children()) drawObject(*child, screen);
+  opacity_ = outerOpacity;
 }
 
 void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {

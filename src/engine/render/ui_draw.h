@@ -55,6 +55,7 @@ class UiRenderer {
   void submit();
   GLuint texture(const std::string& name, const GameObject& object);
   void drawObject(const GameObject& o, glm::vec2 screen);
+  float opacity_ = 1.0f;  // on every quad: the player's control opacity while drawing one
 
   std::string assetDir_;
   std::function<void(const std::string&)> warn_;

@@ -288,6 +288,7 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
   services.trace = &trace;
   services.input = &input;
   services.store = store.get();
+  services.settings = PlayerSettings::read(*store);
   services.android = options.android;
   // The stall guard of a real clock would shorten a chosen delta: a run takes the delta it is
   // given.

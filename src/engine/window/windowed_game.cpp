@@ -38,6 +38,7 @@ WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker mak
   Services& s = runtime_->services();
   s.input = &input_;
   s.store = store_.get();
+  s.settings = PlayerSettings::read(*store_);  // the player's settings from the last run
   s.qualityLevel = std::clamp(options_.quality, 0, 3);
   runtime_->onLoadError = [](const std::string& m) { warn(m); };
   ads_ = std::make_unique<ads::AdSimulation>(options_.ads.settings, s);
