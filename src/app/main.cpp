@@ -44,7 +44,7 @@ bool sceneKnown(const std::string& name, std::string& why) {
   }
 }
 
-// The game starts at "Main Menu"; until the menus exist, at the demo room.
+// The game starts at "Main Menu" (the demo room when an asset folder has no menus).
 std::string startScene() {
   std::string why;
   return sceneKnown("Main Menu", why) ? "Main Menu" : "Demo";
