@@ -17,8 +17,12 @@ if ! command -v clang++ >/dev/null ||
   echo "fuzz: skipped: clang++ with libFuzzer is not installed (clang, libclang-rt-dev)"
   exit 0
 fi
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${NH_FUZZ_JOBS:-8}" >/dev/null
+mkdir -p build
+if ! { cmake --preset fuzz && cmake --build --preset fuzz -j "${NH_FUZZ_JOBS:-8}"; } >build/fuzz-build.log 2>&1; then
+  echo "fuzz: the clang build of the fuzz targets failed; see build/fuzz-build.log"
+  grep -m 3 "error:" build/fuzz-build.log || true
+  exit 1
+fi
 
 out=build/fuzz
 seeds=$out/seeds

@@ -33,7 +33,7 @@ template <const char* Name, const AdMemberKind& Kind, class Next>
 void ImageRewardAd<Name, Kind, Next>::reward() {
   image1->setActive(true);
   image->setActive(false);
-  if constexpr (!std::is_same_v<Next, NoNextAd>) gameObject().require<Next>().setEnabled(true);
+  if constexpr (!std::is_same_v<Next, NoNextAd>) gameObject().template require<Next>().setEnabled(true);
 }
 
 template class ImageRewardAd<ad_names::rewardAD2, ad_kinds::rewardAD2, NoNextAd>;

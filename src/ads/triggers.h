@@ -31,7 +31,7 @@ class AdButton final : public Behaviour {
   void checkSetup(std::vector<std::string>& problems) const override {
     needBeside(*this, Member::kTypeName, "to ask for a video", problems);
   }
-  void play() { gameObject().require<Member>().ShowRewardedVideo(); }
+  void play() { gameObject().template require<Member>().ShowRewardedVideo(); }
 };
 namespace ad_names {
 inline constexpr char showad1[] = "showad1";
