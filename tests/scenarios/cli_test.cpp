@@ -186,7 +186,10 @@ TEST(CommandLine, BadInputGetsItsStatusAndOneClearLine) {
 TEST(CommandLine, NoSoundDeviceIsOneLine) {
   if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
   const Result r = nighthouse("play --scene scenes/opening.json --frames 2",
-                              "env -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen");
+                              // the GL driver's own leaks are not the game's (as in the
+                              // render tests under the sanitizers)
+                              "env -u ALSOFT_LOGLEVEL SDL_VIDEODRIVER=offscreen "
+                              "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   if (!r.err.empty()) EXPECT_EQ(r.err.rfind("sound: ", 0), 0u) << r.err;
