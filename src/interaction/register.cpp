@@ -5,6 +5,7 @@
 #include "interaction/fire.h"
 #include "interaction/drawers.h"
 #include "interaction/flashlight.h"
+#include "interaction/hint.h"
 #include "interaction/pickups.h"
 #include "interaction/views.h"
 #include "platform/registration.h"
@@ -13,7 +14,7 @@ namespace nh::game {
 
 void registerInteraction(Registration& r) {
   r.add<Lamp_KIT>();
-  r.add<AimMark>();  // the play interface's mark at the view's centre
+  r.add<AimMark, Hint>();  // the play interface: the mark at the view's centre, the hints
   // Pickups, drawers and doors.
   r.add<PICKUP, PICKUP1, PICKUP6, PICKUP8, PICKUP9, PICKUP10, PICKUP11, PICKUP12, PICKUP13,
         PICKUP14, PICKUP23, PICKUP24, PICKUP25, PICKUP26, PICKUP27>();
