@@ -6,6 +6,7 @@
 #include "interaction/drawers.h"
 #include "interaction/flashlight.h"
 #include "interaction/hint.h"
+#include "interaction/panel_cover.h"
 #include "interaction/pickups.h"
 #include "interaction/views.h"
 #include "platform/registration.h"
@@ -14,7 +15,8 @@ namespace nh::game {
 
 void registerInteraction(Registration& r) {
   r.add<Lamp_KIT>();
-  r.add<AimMark, Hint>();  // the play interface: the mark at the view's centre, the hints
+  // The play interface: the mark at the view's centre, the hints, the controls under panels.
+  r.add<AimMark, Hint, PanelCover>();
   // Pickups, drawers and doors.
   r.add<PICKUP, PICKUP1, PICKUP6, PICKUP8, PICKUP9, PICKUP10, PICKUP11, PICKUP12, PICKUP13,
         PICKUP14, PICKUP23, PICKUP24, PICKUP25, PICKUP26, PICKUP27>();
