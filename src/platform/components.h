@@ -109,13 +109,16 @@ class AudioSource final : public Component {
   float volume = 1;
   bool spatial = true;
   bool music = false;  // music or ambience: the player's music volume applies, else effects
+  // The caption of what this source plays ("[a laugh somewhere upstairs]"); "" takes the
+  // clip's own (the made sounds have one). See platform/captions.h.
+  std::string caption;
   void play();
   void playOneShot(const std::string& clip);
   void stop();
   bool isPlaying() const { return playing_; }
   void fields(FieldVisitor& v) override {
     v("clip", clip)("loop", loop)("playOnAwake", playOnAwake)("volume", volume)("spatial", spatial)(
-        "music", music);
+        "music", music)("caption", caption);
   }
 
   // What was asked of the source; the audio backend drains it.

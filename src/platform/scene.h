@@ -101,6 +101,10 @@ class Scene {
   // traced once as the scene starts, as it would be when they start later.
   void traceAwake() const;
 
+  // The scene's own caption switch ("captions": true in its file); see platform/captions.h.
+  bool captionsSwitch() const { return captionsSwitch_; }
+  void setCaptionsSwitch(bool on) { captionsSwitch_ = on; }
+
   // --- Engine side
   Scheduler& scheduler() { return *scheduler_; }
   void addSystem(std::unique_ptr<SceneSystem> system);
@@ -164,6 +168,7 @@ class Scene {
   float frameScale_ = 1;  // the time scale this frame's clock was set with
   bool quiet_ = false;
   std::uint64_t moves_ = 0;
+  bool captionsSwitch_ = false;
   std::vector<GameObject*> destroyNow_;
   struct Delayed { double due; Ref<GameObject> object; };
   std::vector<Delayed> destroyLater_;

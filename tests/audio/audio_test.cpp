@@ -197,3 +197,49 @@ TEST(LoopbackDevice, AScenePlaysThroughIt) {
 
 }  // namespace
 }  // namespace nh::audio
+
+namespace nh::audio {
+namespace {
+
+// What tells one sound from another by ear, roughly: how long it lasts, how bright it is
+// (zero crossings per second) and how much of it is sounding (50 ms windows above a quarter
+// of its loudest).
+struct Character {
+  double seconds, crossings, sounding;
+};
+
+Character characterOf(const Clip& c) {
+  Character k{c.seconds(), 0, 0};
+  for (size_t i = 1; i < c.samples.size(); ++i)
+    if ((c.samples[i - 1] < 0) != (c.samples[i] < 0)) k.crossings += 1;
+  k.crossings /= k.seconds;
+  const size_t window = size_t(c.sampleRate / 20);
+  std::vector<double> rms;
+  for (size_t at = 0; at + window <= c.samples.size(); at += window) {
+    double e = 0;
+    for (size_t i = at; i < at + window; ++i) e += double(c.samples[i]) * c.samples[i];
+    rms.push_back(std::sqrt(e / window));
+  }
+  const double loudest = *std::max_element(rms.begin(), rms.end());
+  for (double r : rms) k.sounding += r > loudest / 4 ? 1 : 0;
+  k.sounding /= double(rms.size());
+  return k;
+}
+
+TEST(MadeSounds, TheHouseAtNightSoundsAreToldApart) {
+  const std::vector<std::string> names{"creak", "knock", "whisper", "laugh", "thunder", "rain"};
+  std::vector<Character> ks;
+  for (const std::string& n : names) {
+    ks.push_back(characterOf(synthesise(n)));
+    EXPECT_FALSE(madeClipCaption(n).empty()) << n;
+  }
+  auto apart = [](double a, double b) { return std::abs(a - b) > 0.3 * std::max(a, b); };
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = i + 1; j < names.size(); ++j)
+      EXPECT_TRUE(apart(ks[i].seconds, ks[j].seconds) || apart(ks[i].crossings, ks[j].crossings) ||
+                  apart(ks[i].sounding, ks[j].sounding))
+          << names[i] << " and " << names[j] << " are too alike";
+}
+
+}  // namespace
+}  // namespace nh::audio

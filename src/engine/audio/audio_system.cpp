@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/captions.h"
+
 namespace nh::audio {
 namespace {
 
@@ -46,7 +48,7 @@ AudioSystem::~AudioSystem() {
 
 void AudioSystem::componentAdded(Component& c) {
   cameras_.added(c);
-  if (auto* a = dynamic_cast<AudioSource*>(&c)) sources_.try_emplace(a);
+  if (auto* a = dynamic_cast<AudioSource*>(&c)) sources_.try_emplace(a).first->second.order = added_++;
 }
 
 void AudioSystem::componentRemoved(Component& c) {
@@ -78,14 +80,34 @@ void AudioSystem::stopAll(Source& s) {
 void AudioSystem::startMain(AudioSource& a, Source& s, const std::string& clip) {
   output_.stop(s.main);
   s.main = 0;
-  if (const Clip* c = clips_.get(clip, a.gameObject().path()))
+  if (const Clip* c = clips_.get(clip, a.gameObject().path())) {
     s.main = output_.start(*c, {a.loop, gainOf(a), a.spatial, a.transform().position()});
+    caption(a, s, *c);
+  }
 }
 
 float AudioSystem::gainOf(const AudioSource& a) const {
   // The player's volumes, applied in every frame a voice sounds, so a change is heard at once.
   const PlayerSettings& p = scene_.services().settings;
   return a.volume * p.masterVolume * (a.music ? p.musicVolume : p.effectsVolume);
+}
+
+void AudioSystem::caption(const AudioSource& a, const Source& s, const Clip& clip) {
+  if (!captions_) captions_ = scene_.system<Captions>();
+  if (!captions_ || !captions_->on()) return;
+  const std::string& text = a.caption.empty() ? clip.caption : a.caption;
+  if (text.empty()) return;
+  // Long enough to read, not so long that it outstays the sound; a loop is told once.
+  const double seconds = a.loop ? 4.0 : std::clamp(clip.seconds() + 0.5, 2.0, 5.0);
+  said_.push_back({s.order, text, seconds, &a.gameObject()});
+}
+
+void AudioSystem::tellCaptions() {
+  // In the order the sources came into the scene, whatever order the map keeps them in.
+  std::stable_sort(said_.begin(), said_.end(),
+                   [](const Said& x, const Said& y) { return x.order < y.order; });
+  for (const Said& c : said_) captions_->show(c.text, c.seconds, c.object);
+  said_.clear();
 }
 
 void AudioSystem::afterLateFrame(float dt) {
@@ -109,8 +131,10 @@ void AudioSystem::afterLateFrame(float dt) {
       if (!audible) continue;  // a silenced source drops what it was asked
       if (r.oneShot) {
         if (const Clip* c = clips_.get(r.clip, a->gameObject().path()))
-          if (auto v = output_.start(*c, {false, gainOf(*a), a->spatial, a->transform().position()}))
+          if (auto v = output_.start(*c, {false, gainOf(*a), a->spatial, a->transform().position()})) {
             s.shots.push_back(v);
+            caption(*a, s, *c);
+          }
       } else if (r.clip.empty()) {
         output_.stop(s.main);
         s.main = 0;
@@ -131,6 +155,7 @@ void AudioSystem::afterLateFrame(float dt) {
       for (auto v : s.shots) output_.place(v, p, gain);
     }
   }
+  if (!said_.empty()) tellCaptions();
 }
 
 int AudioSystem::voices() const {
@@ -147,6 +172,7 @@ Sound openSound(const std::string& audioDir, ClipLibrary::Warn warn, std::string
 }
 
 void installAudio(Scene& scene, Sound* sound) {
+  scene.addSystem(std::make_unique<Captions>(scene));
   if (sound && sound->output && sound->clips)
     scene.addSystem(std::make_unique<AudioSystem>(scene, *sound->output, *sound->clips));
   else

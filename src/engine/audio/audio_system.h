@@ -11,6 +11,10 @@
 #include "platform/components.h"
 #include "platform/scene.h"
 
+namespace nh {
+class Captions;
+}
+
 namespace nh::audio {
 
 class AudioSystem final : public SceneSystem {
@@ -35,11 +39,21 @@ class AudioSystem final : public SceneSystem {
     SoundOutput::Voice main = 0;
     std::vector<SoundOutput::Voice> shots;
     bool audible = false;
+    long order = 0;  // when it came into the scene
+  };
+  // A caption to tell at the end of this pass.
+  struct Said {
+    long order;
+    std::string text;
+    double seconds;
+    const GameObject* object;
   };
   void startMain(AudioSource& a, Source& s, const std::string& clip);
   void stopAll(Source& s);
   // The source's volume times the player's master and music or effects volume.
   float gainOf(const AudioSource& a) const;
+  void caption(const AudioSource& a, const Source& s, const Clip& clip);  // when captions are on
+  void tellCaptions();
 
   std::unique_ptr<SoundOutput> ownOutput_;
   std::unique_ptr<ClipLibrary> ownClips_;
@@ -48,6 +62,9 @@ class AudioSystem final : public SceneSystem {
   ClipLibrary& clips_;
   std::map<AudioSource*, Source> sources_;
   CameraIndex cameras_;
+  Captions* captions_ = nullptr;  // the scene's caption line, found at the first caption
+  std::vector<Said> said_;
+  long added_ = 0;
 };
 
 // The sound of a game run: where it goes and the clips made or read so far. Outlives scenes.
@@ -58,7 +75,7 @@ struct Sound {
 // A sound card if one opens (else silent, with `message` saying so); clips from `audioDir`.
 Sound openSound(const std::string& audioDir, ClipLibrary::Warn warn, std::string& message);
 
-// Puts sound on a scene. Without a Sound, the scene gets a silent output of its own that
+// Puts sound and the caption line on a scene. Without a Sound, the scene gets a silent output of its own that
 // knows only the made sounds and keeps quiet about the rest.
 void installAudio(Scene& scene, Sound* sound);
 

@@ -85,6 +85,7 @@ const Clip* madeClip(const std::string& name) {
   if (Clip c = synthesise(name); !c.samples.empty()) {
     clip = std::make_unique<Clip>(std::move(c));
     clip->name = name;
+    clip->caption = madeClipCaption(name);
   }
   return made.emplace(name, std::move(clip)).first->second.get();
 }

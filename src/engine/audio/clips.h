@@ -13,8 +13,11 @@
 namespace nh::audio {
 
 // The sounds made by our own code: "footsteps" (a loop), "door", "click", "scream",
-// "thunder", "laugh", "wind" (a loop), "creak", "heartbeat" (a loop).
+// "thunder", "laugh", "wind" (a loop), "creak", "heartbeat" (a loop), "knock", "whisper",
+// "rain" (a loop).
 const std::vector<std::string>& synthesisedClipNames();
+// The caption of a made sound ("[thunder]"); "" for those that need none (footsteps, click).
+std::string madeClipCaption(const std::string& name);
 // Empty when the name is not one of them.
 Clip synthesise(const std::string& name, int sampleRate = 22050);
 // The made sound of that name at the game's rate, made once per process and kept (so no

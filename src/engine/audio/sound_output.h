@@ -15,6 +15,7 @@ struct Clip {
   std::string name;
   int sampleRate = 22050;
   std::vector<std::int16_t> samples;
+  std::string caption;  // its words on the caption line; "" for none
   double seconds() const { return sampleRate > 0 ? double(samples.size()) / sampleRate : 0; }
 };
 

@@ -2,44 +2,15 @@
 // oscillators shaped by envelopes. Deterministic: the same samples on every run.
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/audio/clips.h"
+#include "engine/audio/synth_parts.h"
 
 namespace nh::audio {
 namespace {
 
-constexpr float kTau = 6.2831853f;
-
-struct Noise {
-  unsigned state = 22222;
-  float next() {  // white noise in [-1, 1]
-    state = state * 1664525u + 1013904223u;
-    return float(state >> 8) / float(1 << 23) - 1.0f;
-  }
-};
-
-// One-pole low-pass filter.
-struct LowPass {
-  float a, y = 0;
-  LowPass(float cutoff, int rate) : a(1 - std::exp(-kTau * cutoff / rate)) {}
-  float operator()(float x) { return y += a * (x - y); }
-};
-
-struct Builder {
-  int rate;
-  std::vector<float> s;
-  Builder(int rate, float seconds) : rate(rate), s(size_t(seconds * rate), 0.0f) {}
-  float t(size_t i) const { return float(i) / rate; }
-  Clip done(float gain) {
-    float peak = 1e-6f;
-    for (float v : s) peak = std::max(peak, std::abs(v));
-    Clip c;
-    c.sampleRate = rate;
-    c.samples.reserve(s.size());
-    for (float v : s) c.samples.push_back(std::int16_t(std::clamp(v / peak * gain, -1.0f, 1.0f) * 32767));
-    return c;
-  }
-};
+using namespace synth;
 
 // A muffled step on wooden boards: a low thud and a little grit, at `at` seconds.
 void step(Builder& b, float at, unsigned seed) {
@@ -191,9 +162,21 @@ Clip heartbeat(int rate) {
 }  // namespace
 
 const std::vector<std::string>& synthesisedClipNames() {
-  static const std::vector<std::string> names{"footsteps", "door",  "click", "scream", "thunder",
-                                              "laugh",     "wind",  "creak", "heartbeat"};
+  static const std::vector<std::string> names{
+      "footsteps", "door",  "click", "scream",  "thunder", "laugh",
+      "wind",      "creak", "heartbeat", "knock", "whisper", "rain"};
   return names;
+}
+
+std::string madeClipCaption(const std::string& name) {
+  static const std::map<std::string, std::string, std::less<>> captions{
+      {"door", "[a door creaks]"},        {"scream", "[a scream]"},
+      {"thunder", "[thunder]"},           {"laugh", "[a laugh]"},
+      {"wind", "[wind]"},                 {"creak", "[a floorboard creaks]"},
+      {"heartbeat", "[a heartbeat]"},     {"knock", "[distant knocking]"},
+      {"whisper", "[whispering]"},        {"rain", "[rain against the windows]"}};
+  auto it = captions.find(name);
+  return it != captions.end() ? it->second : std::string();
 }
 
 Clip synthesise(const std::string& name, int rate) {
@@ -206,6 +189,9 @@ Clip synthesise(const std::string& name, int rate) {
   if (name == "wind") return wind(rate);
   if (name == "creak") return creak(rate, 1.2f, 180);
   if (name == "heartbeat") return heartbeat(rate);
+  if (name == "knock") return knock(rate);
+  if (name == "whisper") return whisper(rate);
+  if (name == "rain") return rain(rate);
   return {};
 }
 

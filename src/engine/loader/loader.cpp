@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kSceneKeys[] = {"name", "layers", "objects", "comment"};
+constexpr std::string_view kSceneKeys[] = {"name", "layers", "captions", "objects", "comment"};
 
 bool looksLikePath(const std::string& s) {
   return s.find('/') != std::string::npos || fs::path(s).extension() == ".json";
@@ -149,7 +149,7 @@ std::unique_ptr<Scene> SceneLoader::build(const JsonDoc& doc,
     if (std::find(std::begin(kSceneKeys), std::end(kSceneKeys), it.key()) == std::end(kSceneKeys))
       problems.errorAtKey(doc, *it, "",
                           fmt::format("unknown key '{}' in a scene{} (known: name, layers, "
-                                      "objects, comment)", clipped(it.key()), suggestion(it.key(), kSceneKeys)));
+                                      "captions, objects, comment)", clipped(it.key()), suggestion(it.key(), kSceneKeys)));
   std::string name;
   auto n = root.find("name");
   if (n == root.end() || !n->is_string() || n->get<std::string>().empty())
@@ -158,6 +158,9 @@ std::unique_ptr<Scene> SceneLoader::build(const JsonDoc& doc,
   else
     name = n->get<std::string>();
   const LayerTable layers = readLayers(doc, problems);
+  bool captions = false;
+  if (auto c = root.find("captions"); c != root.end() && !readValue(*c, captions).empty())
+    problems.error(doc, *c, "", "'captions' expects true or false, found " + describe(*c));
 
   PrefabLibrary prefabs(prefabFolders, problems);
   Planner planner(registry_, prefabs, problems);
@@ -170,6 +173,7 @@ std::unique_ptr<Scene> SceneLoader::build(const JsonDoc& doc,
 
   // Built even after a problem, to find the rest; dropped unless all is well.
   auto scene = std::make_unique<Scene>(name, services);
+  scene->setCaptionsSwitch(captions);
   scene->setQuiet(true);
   buildScene(*scene, roots, registry_, layers, problems, warnUnassigned);
   scene->setQuiet(false);

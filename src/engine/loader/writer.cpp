@@ -149,7 +149,10 @@ Json writeObject(const GameObject& object) {
 Json writeScene(const Scene& scene) {
   Json objects = Json::array();
   for (const GameObject* r : scene.roots()) objects.push_back(writeObject(*r));
-  return {{"name", scene.name()}, {"objects", std::move(objects)}};
+  Json out = {{"name", scene.name()}};
+  if (scene.captionsSwitch()) out["captions"] = true;
+  out["objects"] = std::move(objects);
+  return out;
 }
 
 std::string describeRegistry(const Registry& registry) {

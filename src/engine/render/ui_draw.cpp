@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
 #include "engine/render/textures.h"
+#include "platform/captions.h"
 #include "platform/components.h"
 #include "platform/ui.h"
 
@@ -202,6 +203,23 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
   opacity_ = outerOpacity;
 }
 
+void UiRenderer::captionLines(const std::vector<std::string>& lines, glm::vec2 screen,
+                              const ScreenInsets& safe) {
+  // Over everything, low in the middle of the safe part of the screen, newest at the bottom,
+  // each on a dark band so it reads over a flash of lightning.
+  const float scale = uiScale(screen);
+  const float size = 30 * scale, pad = 10 * scale, gap = 6 * scale;
+  float bottom = screen.y - safe.bottom - 36 * scale;
+  const float middle = (safe.left + screen.x - safe.right) / 2;
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
+    const float w = textWidth(*it, size) / 2 + pad * 1.5f;
+    const float top = bottom - size - 2 * pad;
+    quad({middle - w, top}, {middle + w, bottom}, {0, 0, 0, 0.6f}, white_, false);
+    text(*it, {middle, (top + bottom) / 2}, size, {1, 1, 0.92f, 1});
+    bottom = top - gap;
+  }
+}
+
 void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   const double started = threadCpuMs();
   submitMs_ = 0;
@@ -219,7 +237,9 @@ void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   for (const GameObject* root : scene.roots()) find(*root);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
-  if (canvases.empty()) return;
+  const Captions* captions = scene.system<Captions>();
+  std::vector<std::string> said = captions ? captions->lines() : std::vector<std::string>{};
+  if (canvases.empty() && said.empty()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, screenSize.x, screenSize.y);
   glDisable(GL_DEPTH_TEST);
@@ -235,6 +255,7 @@ void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
   vertices_.clear();
   runs_.clear();
   for (const Canvas* c : canvases) drawObject(c->gameObject(), screen);
+  captionLines(said, screen, scene.services().safeArea);
   submit();
   glBindVertexArray(0);
   glDisable(GL_BLEND);

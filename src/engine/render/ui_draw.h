@@ -1,7 +1,8 @@
 #pragma once
 // Draws a scene's interface over the picture: canvases in sort order, and on each, in scene
 // order, images, panels, text, buttons (darker while pressed), toggles, the joystick with its
-// knob and the virtual buttons. Layout comes from the Rects, against the 1280x720 reference.
+// knob and the virtual buttons; then the caption line over them all. Layout comes from the
+// Rects, against the 1280x720 reference.
 #include <map>
 #include <memory>
 #include <string>
@@ -56,6 +57,7 @@ class UiRenderer {
   GLuint texture(const std::string& name, const GameObject& object);
   void drawObject(const GameObject& o, glm::vec2 screen);
   float opacity_ = 1.0f;  // on every quad: the player's control opacity while drawing one
+  void captionLines(const std::vector<std::string>& lines, glm::vec2 screen, const ScreenInsets& safe);
 
   std::string assetDir_;
   std::function<void(const std::string&)> warn_;
