@@ -5,7 +5,9 @@
 // wood has stood for 600 s and gone out; /0 the wood never shown (the peer: the same scene with
 // no countdowns), /1 the countdowns merged, /2 one timed sequence per countdown. The counters give
 // the countdowns held (merged entries or live sequences) and the heap they take, measured as the
-// growth of malloc's in-use bytes over the 600 s.
+// growth of malloc's in-use bytes over the 600 s of each case's first run in the process (the
+// sequence frames' pool keeps what it took, so later runs take nothing new). Run each case in a
+// process of its own for clean heap figures: --benchmark_filter='BM_WoodAfter600s/2'.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -42,7 +44,12 @@ void BM_WoodAfter600s(benchmark::State& state) {
   room.wood.setActive(mode != 0);
   room.flames.setActive(mode != 0);
   for (int i = 0; i < 60 * 601; ++i) room.scene->frame(kDt);
-  const double heap = static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
+  // The first run of each case in the process: later ones reuse the frames the pool kept.
+  static double firstHeap[3] = {-1, -1, -1};
+  if (firstHeap[mode] < 0)
+    firstHeap[mode] =
+        static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore);
+  const double heap = firstHeap[mode];
   for (auto _ : state) room.scene->frame(kDt);
   state.counters["countdowns"] = static_cast<double>(
       mode == 1 ? room.keeper.pendingCopies() : room.scene->scheduler().live());

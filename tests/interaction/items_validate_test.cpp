@@ -70,7 +70,9 @@ TEST(ItemsValidate, NamesWhatCannotWork) {
     SCOPED_TRACE(c.name);
     const Result r = validate(c.name, c.objects);
     EXPECT_EQ(r.status, c.error ? 1 : 0) << r.out;
-    if (*c.says) EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    if (*c.says) {
+      EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
+    }
   }
   // Both keys are named.
   EXPECT_NE(validate("keys", cases[4].objects).out.find("'Key2' passes \"x\""), std::string::npos);
