@@ -24,7 +24,7 @@ void SceneButton<Spec>::press() {
   if constexpr (Spec.scene != nullptr) scene().loadScene(Spec.scene);
   if constexpr (Spec.showText) text->setActive(true);
   // Without an AdManager beside it the button stops here, as at any missing reference.
-  if constexpr (Spec.hideBanner) gameObject().require<AdManager>().HideBanner();
+  if constexpr (Spec.hideBanner) gameObject().template require<AdManager>().HideBanner();
   if constexpr (Spec.resume) scene().setTimeScale(1);
 }
 
