@@ -48,8 +48,21 @@ std::unique_ptr<Scene> adScene(const std::string& name, Services& services) {
   return scene;
 }
 
+// Counts the service's answers that reach the game.
+struct Clicks final : TraceSink {
+  int* clicks;
+  explicit Clicks(int* c) : clicks(c) {}
+  void event(std::string_view ev, const GameObject*, std::initializer_list<TraceField> f) override {
+    for (const TraceField& x : f)
+      if (ev == "adCallback" && x.key == "callback" && std::get<std::string>(x.value) == "showClick")
+        ++*clicks;
+  }
+};
+
 struct AdWindow {
   std::unique_ptr<WindowedGame> game;
+  int clicks = 0;
+  Clicks sink{&clicks};
   explicit AdWindow(Window& window) {
     PlayOptions o;
     o.sound = false;
@@ -60,6 +73,7 @@ struct AdWindow {
     game = std::make_unique<WindowedGame>(window, o, [](const BackendOptions&) {
       return Runtime::SceneFactory(adScene);
     });
+    game->runtime().services().trace = &sink;
     std::string error;
     if (!game->load("Ads", error)) throw std::runtime_error(error);
   }
@@ -102,9 +116,10 @@ TEST(AdOverlay, TheTestAdCoversTheGameAndClosesThroughItsButtons) {
   EXPECT_LT(meanBrightness(w.game->pixels(), window->size(), {0.2f, 0.2f}, {0.8f, 0.6f}),
             board * 0.3f);
   EXPECT_LT(w.game->sound().output->masterVolume(), 0.5f);
-  w.tap(screen * 0.5f);
+  w.tap(screen * 0.5f);                     // the ad itself: a click
   w.tap((l.closeMin + l.closeMax) * 0.5f);  // before the countdown ends: not yet
   w.frames(2);
+  EXPECT_EQ(w.clicks, 1);
   EXPECT_EQ(w.taps(), 1);
   EXPECT_TRUE(w.game->adOverlay().adOnScreen());
   w.frames(10);  // the countdown of 1 s ends

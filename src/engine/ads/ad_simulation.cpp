@@ -13,7 +13,8 @@ namespace {
 
 const char* callbackName(int c) {
   static const char* const names[] = {"initializationComplete", "initializationFailed", "loaded",
-                                      "loadFailed", "showFailed", "showStart", "showComplete"};
+                                      "loadFailed", "showFailed", "showStart", "showComplete",
+                                      "showClick"};
   return names[c];
 }
 
@@ -121,6 +122,11 @@ void AdSimulation::closeShown(AdCompletion completion) {
   file(r, Callback::ShowComplete, shownTo_, showing_);
 }
 
+void AdSimulation::clickShown() {
+  if (showing_.empty() || !awaitingPlayer_) return;
+  file(Reply{}, Callback::ShowClick, shownTo_, showing_);
+}
+
 void AdSimulation::deliver(double now) {
   ++frame_;
   now_ = now;
@@ -172,6 +178,7 @@ void AdSimulation::dispatch(Pending& p) {
       case Callback::ShowFailed: l->onShowFailed(p.placement, p.error, adErrorName(p.error)); break;
       case Callback::ShowStart: l->onShowStart(p.placement); break;
       case Callback::ShowComplete: l->onShowComplete(p.placement, p.completion); break;
+      case Callback::ShowClick: l->onShowClick(p.placement); break;
     }
   });
 }

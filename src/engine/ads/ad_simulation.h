@@ -75,13 +75,17 @@ class AdSimulation final : public AdService {
   bool showAwaitsPlayer() const { return !showing_.empty() && awaitingPlayer_; }
   // The player closed the ad on screen (the overlay's close or skip button).
   void closeShown(AdCompletion completion);
+  // The player tapped the ad on screen itself.
+  void clickShown();
   // Answers still waiting to be delivered (for tests and the benchmark).
   std::size_t pending() const { return queue_.size(); }
 
   static bool validGameId(std::string_view id);
 
  private:
-  enum class Callback { InitOk, InitFailed, Loaded, LoadFailed, ShowFailed, ShowStart, ShowComplete };
+  enum class Callback {
+    InitOk, InitFailed, Loaded, LoadFailed, ShowFailed, ShowStart, ShowComplete, ShowClick
+  };
   struct Pending {
     long long frame = 0;
     double time = 0;

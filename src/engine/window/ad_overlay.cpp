@@ -56,8 +56,11 @@ bool AdOverlay::handle(const WindowEvent& e, glm::vec2 screen) {
   if (e.type == T::FingerUp && e.finger == pressed_) {
     pressed_ = -1;
     if (inside(e.position, l.skipMin, l.skipMax)) service_.closeShown(AdCompletion::Skipped);
-    else if (remaining() <= 0 && inside(e.position, l.closeMin, l.closeMax))
-      service_.closeShown(AdCompletion::Completed);
+    else if (inside(e.position, l.closeMin, l.closeMax)) {
+      if (remaining() <= 0) service_.closeShown(AdCompletion::Completed);
+    } else {
+      service_.clickShown();  // the ad itself
+    }
   }
   // The device's back key (Escape on a desktop, B on a controller) skips, as on a phone; A
   // closes once the countdown has ended.
