@@ -16,7 +16,7 @@ struct PlayerSettings {
   float masterVolume = 1.0f;      // 0-1, on every sound
   float musicVolume = 1.0f;       // 0-1, on sources marked as music
   float effectsVolume = 1.0f;     // 0-1, on every other source
-  bool captions = true;           // text lines for what is heard
+  bool captions = false;          // text lines for what is heard (the caption line reads it)
   float brightness = 1.0f;        // times the picture's exposure
   float controlSize = 1.0f;       // times the size of the stick and the on-screen buttons
   float controlOpacity = 1.0f;    // times their opacity

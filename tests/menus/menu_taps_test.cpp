@@ -59,7 +59,7 @@ const std::vector<Tap>& taps() {
       {"settings", {"Menu/Player Tab"}, "Menu/Pages/Player/Left Handed", "settings",
        [](Game& g) { return g.runtime.services().settings.leftHanded; }},
       {"settings", {"Menu/Player Tab"}, "Menu/Pages/Player/Captions", "settings",
-       [](Game& g) { return !g.runtime.services().settings.captions && g.store.getInt("captions", -1) == 0; }},
+       [](Game& g) { return g.runtime.services().settings.captions && g.store.getInt("captions", -1) == 1; }},
       {"About", {}, "Menu/Next Half", "About",
        [](Game& g) { return g.find("Menu/Strip").getComponent<Animator>()->getBool("swipe"); }},
       {"About", {"Menu/Next Half"}, "Menu/Prev Half", "About",

@@ -106,7 +106,7 @@ TEST(PlayerSettings, SurviveARestartAndACorruptStore) {
   const PlayerSettings fresh = PlayerSettings::read(*broken);
   EXPECT_FALSE(warned.empty());
   EXPECT_EQ(fresh.lookSensitivity, 1.0f);
-  EXPECT_TRUE(fresh.captions);
+  EXPECT_FALSE(fresh.captions);
   EXPECT_FALSE(fresh.leftHanded);
   chosen.write(*broken);  // and the game goes on keeping what the player sets
   broken->save();
@@ -129,7 +129,7 @@ TEST(PlayerSettings, ValuesAStoreShouldNotHoldReadAsTheNearestAllowedOrTheDefaul
   EXPECT_EQ(p.brightness, 1.0f);
   EXPECT_EQ(p.controlSize, 1.0f);
   EXPECT_FALSE(p.invertY);
-  EXPECT_TRUE(p.captions);
+  EXPECT_FALSE(p.captions);
   EXPECT_FALSE(p.leftHanded);
   EXPECT_EQ(p.controlOpacity, 1.0f);
 }
