@@ -11,27 +11,27 @@ namespace nh::game {
 
 enum class PanelStep { None, Show, Hide, Freeze, Resume };
 
-struct PanelButtonSpec {
+struct PanelButtonKind {
   const char* name;
   const char* method;
   PanelStep first;
   PanelStep second = PanelStep::None;
 };
 
-template <const PanelButtonSpec& Spec>
+template <const PanelButtonKind& Kind>
 class PanelButton final : public Behaviour {
  public:
-  static constexpr const char* kTypeName = Spec.name;
+  static constexpr const char* kTypeName = Kind.name;
   const char* typeName() const override { return kTypeName; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<PanelButton>(*this); }
 
   Ref<GameObject> panel;
 
   void fields(FieldVisitor& v) override { v("panel", panel); }
-  void operations(Operations& o) override { o(Spec.method, &PanelButton::press, this); }
+  void operations(Operations& o) override { o(Kind.method, &PanelButton::press, this); }
   void press() {
-    apply(Spec.first);
-    apply(Spec.second);
+    apply(Kind.first);
+    apply(Kind.second);
   }
 
  private:
@@ -48,13 +48,13 @@ class PanelButton final : public Behaviour {
 
 namespace panel_buttons {
 using S = PanelStep;
-inline constexpr PanelButtonSpec load11{"load11", "play", S::Resume, S::Hide};
-inline constexpr PanelButtonSpec exit{"exit", "play", S::Resume, S::Hide};
-inline constexpr PanelButtonSpec load12{"load12", "play", S::Show};
-inline constexpr PanelButtonSpec hint1{"hint1", "play", S::Show};
-inline constexpr PanelButtonSpec load14{"load14", "play", S::Hide};
-inline constexpr PanelButtonSpec open{"open", "play", S::Show, S::Freeze};
-inline constexpr PanelButtonSpec pause{"pause", "pauseplay", S::Freeze, S::Show};
+inline constexpr PanelButtonKind load11{"load11", "play", S::Resume, S::Hide};
+inline constexpr PanelButtonKind exit{"exit", "play", S::Resume, S::Hide};
+inline constexpr PanelButtonKind load12{"load12", "play", S::Show};
+inline constexpr PanelButtonKind hint1{"hint1", "play", S::Show};
+inline constexpr PanelButtonKind load14{"load14", "play", S::Hide};
+inline constexpr PanelButtonKind open{"open", "play", S::Show, S::Freeze};
+inline constexpr PanelButtonKind pause{"pause", "pauseplay", S::Freeze, S::Show};
 }  // namespace panel_buttons
 
 using load11 = PanelButton<panel_buttons::load11>;

@@ -13,19 +13,19 @@ void needAdManager(const Component& self, const char* why, std::vector<std::stri
 
 }  // namespace
 
-template <const SceneButtonSpec& Spec>
-void SceneButton<Spec>::checkSetup(std::vector<std::string>& problems) const {
-  if constexpr (Spec.hideBanner) needAdManager(*this, "to hide the banner", problems);
+template <const SceneButtonKind& Kind>
+void SceneButton<Kind>::checkSetup(std::vector<std::string>& problems) const {
+  if constexpr (Kind.hideBanner) needAdManager(*this, "to hide the banner", problems);
 }
 
-template <const SceneButtonSpec& Spec>
-void SceneButton<Spec>::press() {
-  if constexpr (Spec.quit) scene().quit();
-  if constexpr (Spec.scene != nullptr) scene().loadScene(Spec.scene);
-  if constexpr (Spec.showText) text->setActive(true);
+template <const SceneButtonKind& Kind>
+void SceneButton<Kind>::press() {
+  if constexpr (Kind.quit) scene().quit();
+  if constexpr (Kind.scene != nullptr) scene().loadScene(Kind.scene);
+  if constexpr (Kind.showText) text->setActive(true);
   // Without an AdManager beside it the button stops here, as at any missing reference.
-  if constexpr (Spec.hideBanner) gameObject().template require<AdManager>().HideBanner();
-  if constexpr (Spec.resume) scene().setTimeScale(1);
+  if constexpr (Kind.hideBanner) gameObject().template require<AdManager>().HideBanner();
+  if constexpr (Kind.resume) scene().setTimeScale(1);
 }
 
 template class SceneButton<scene_buttons::load>;

@@ -13,7 +13,7 @@
 
 namespace nh::game {
 
-struct SceneButtonSpec {
+struct SceneButtonKind {
   const char* name;
   const char* method;     // the operation buttons call: "play" or "loadc"
   const char* scene;      // the scene loaded, or null
@@ -23,39 +23,39 @@ struct SceneButtonSpec {
   bool resume = false;    // sets the time scale to 1
 };
 
-template <const SceneButtonSpec& Spec>
+template <const SceneButtonKind& Kind>
 class SceneButton final : public Behaviour {
  public:
-  static constexpr const char* kTypeName = Spec.name;
+  static constexpr const char* kTypeName = Kind.name;
   const char* typeName() const override { return kTypeName; }
   std::unique_ptr<Component> clone() const override { return std::make_unique<SceneButton>(*this); }
 
   Ref<GameObject> text;  // shown while the chapter loads (members that show one)
 
   void fields(FieldVisitor& v) override {
-    if constexpr (Spec.showText) v("text", text);
+    if constexpr (Kind.showText) v("text", text);
   }
-  void operations(Operations& o) override { o(Spec.method, &SceneButton::press, this); }
+  void operations(Operations& o) override { o(Kind.method, &SceneButton::press, this); }
   void checkSetup(std::vector<std::string>& problems) const override;
   void press();
 };
 
 namespace scene_buttons {
 // name, operation, scene, quit, text, banner, resume
-inline constexpr SceneButtonSpec load{"load", "loadc", "Chapter 1", false, true, true, true};
-inline constexpr SceneButtonSpec load13{"load13", "loadc", "Chapter 2", false, true, true, true};
-inline constexpr SceneButtonSpec load1{"load1", "play", "Main Menu", false, false, false, true};
-inline constexpr SceneButtonSpec load17{"load17", "play", "Main Menu", false, false, false, true};
-inline constexpr SceneButtonSpec load2{"load2", "play", "Main Menu 1"};
-inline constexpr SceneButtonSpec load3{"load3", "play", nullptr, true};
-inline constexpr SceneButtonSpec load4{"load4", "play", "settings"};
-inline constexpr SceneButtonSpec load5{"load5", "play", "Main Menu", false, false, true};
-inline constexpr SceneButtonSpec load8{"load8", "play", "Main Menu", false, false, true};
-inline constexpr SceneButtonSpec load15{"load15", "play", "Main Menu", false, false, true};
-inline constexpr SceneButtonSpec load6{"load6", "play", "About"};
-inline constexpr SceneButtonSpec load7{"load7", "play", "info"};
-inline constexpr SceneButtonSpec load16{"load16", "play", "Chapter 2"};
-inline constexpr SceneButtonSpec load18{"load18", "play", "Chapter 1", false, false, true};
+inline constexpr SceneButtonKind load{"load", "loadc", "Chapter 1", false, true, true, true};
+inline constexpr SceneButtonKind load13{"load13", "loadc", "Chapter 2", false, true, true, true};
+inline constexpr SceneButtonKind load1{"load1", "play", "Main Menu", false, false, false, true};
+inline constexpr SceneButtonKind load17{"load17", "play", "Main Menu", false, false, false, true};
+inline constexpr SceneButtonKind load2{"load2", "play", "Main Menu 1"};
+inline constexpr SceneButtonKind load3{"load3", "play", nullptr, true};
+inline constexpr SceneButtonKind load4{"load4", "play", "settings"};
+inline constexpr SceneButtonKind load5{"load5", "play", "Main Menu", false, false, true};
+inline constexpr SceneButtonKind load8{"load8", "play", "Main Menu", false, false, true};
+inline constexpr SceneButtonKind load15{"load15", "play", "Main Menu", false, false, true};
+inline constexpr SceneButtonKind load6{"load6", "play", "About"};
+inline constexpr SceneButtonKind load7{"load7", "play", "info"};
+inline constexpr SceneButtonKind load16{"load16", "play", "Chapter 2"};
+inline constexpr SceneButtonKind load18{"load18", "play", "Chapter 1", false, false, true};
 }  // namespace scene_buttons
 
 using load = SceneButton<scene_buttons::load>;
