@@ -17,19 +17,30 @@ namespace {
 
 using test::meanBrightness;
 
-TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
+// A 640×360 window on SDL's offscreen driver; null, with the reason, when none opens.
+std::unique_ptr<Window> openWindow(std::string& why) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::unique_ptr<Window> window;
   try {
-    window = openSdlWindow({"Test Room", {640, 360}, false, false, false});
+    return openSdlWindow({"Test Room", {640, 360}, false, false, false});
   } catch (const WindowError& e) {
-    GTEST_SKIP() << e.what();
+    why = e.what();
+    return nullptr;
   }
+}
+
+PlayOptions roomOptions(const char* storeFolder) {
   PlayOptions options;
   options.assetDir = NH_ASSET_DIR;
   options.sound = false;
-  options.storeDir = nh::test::tempPath("nh_test_room_store").string();
-  WindowedGame game(*window, options,
+  options.storeDir = nh::test::tempPath(storeFolder).string();
+  return options;
+}
+
+TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  WindowedGame game(*window, roomOptions("nh_test_room_store"),
                     [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
   std::string error;
   ASSERT_TRUE(game.load("Test Room", error)) << error;
@@ -57,18 +68,10 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
 
 // The mark at the view's centre: faint on the dark room, brighter while a prompt is offered.
 TEST(TestRoom, TheAimMarkSitsAtTheCentreAndBrightensOnAPrompt) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  std::unique_ptr<Window> window;
-  try {
-    window = openSdlWindow({"Test Room", {640, 360}, false, false, false});
-  } catch (const WindowError& e) {
-    GTEST_SKIP() << e.what();
-  }
-  PlayOptions options;
-  options.assetDir = NH_ASSET_DIR;
-  options.sound = false;
-  options.storeDir = nh::test::tempPath("nh_test_room_aim_store").string();
-  WindowedGame game(*window, options,
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  WindowedGame game(*window, roomOptions("nh_test_room_aim_store"),
                     [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
   std::string error;
   ASSERT_TRUE(game.load("Test Room", error)) << error;
