@@ -54,9 +54,11 @@ GpuMesh upload(const MeshData& data) {
 
 namespace {
 
-// The next smaller mip level, averaging 2x2 texels in linear light (colour) and straight
-// (alpha). Made here rather than with glGenerateMipmap, which costs the software renderer a
-// shader compile on first use.
+// The next smaller mip level (each side halved, rounded down), each texel the average of the
+// part of the bigger picture it covers: 2x2 texels, or on an odd side a span of 2.x texels
+// with the shared ones weighted, so that no row or column of the picture is left out.
+// Colour is averaged in linear light (sRGB pictures), alpha straight. Made here rather than
+// with glGenerateMipmap, which costs the software renderer a shader compile on first use.
 Image halve(const Image& in, bool srgb) {
   static const auto toLinear = [] {
     std::array<float, 256> t{};
@@ -65,17 +67,29 @@ Image halve(const Image& in, bool srgb) {
   }();
   Image out{std::max(1, in.width / 2), std::max(1, in.height / 2), {}};
   out.rgba.resize(size_t(out.width) * out.height * 4);
+  // The source texels under output texel `o` along one side and how much of each it covers.
+  struct Tap { int at; float weight; };
+  auto taps = [](int o, int from, int to) {
+    std::vector<Tap> t;
+    const float step = float(from) / float(to), begin = o * step, end = begin + step;
+    for (int i = int(begin); i < from && float(i) < end; ++i) {
+      const float w = std::min(end, float(i + 1)) - std::max(begin, float(i));
+      if (w > 1e-6f) t.push_back({i, w / step});
+    }
+    return t;
+  };
+  std::vector<std::vector<Tap>> across(size_t(out.width)), down(size_t(out.height));
+  for (int x = 0; x < out.width; ++x) across[size_t(x)] = taps(x, in.width, out.width);
+  for (int y = 0; y < out.height; ++y) down[size_t(y)] = taps(y, in.height, out.height);
   for (int y = 0; y < out.height; ++y)
     for (int x = 0; x < out.width; ++x)
       for (int c = 0; c < 4; ++c) {
-        float sum = 0;
-        for (int dy = 0; dy < 2; ++dy)
-          for (int dx = 0; dx < 2; ++dx) {
-            int sx = std::min(x * 2 + dx, in.width - 1), sy = std::min(y * 2 + dy, in.height - 1);
-            std::uint8_t v = in.rgba[(size_t(sy) * in.width + sx) * 4 + c];
-            sum += (srgb && c < 3) ? toLinear[v] : v / 255.0f;
+        float avg = 0;
+        for (const Tap& ty : down[size_t(y)])
+          for (const Tap& tx : across[size_t(x)]) {
+            std::uint8_t v = in.rgba[(size_t(ty.at) * in.width + tx.at) * 4 + c];
+            avg += ty.weight * tx.weight * ((srgb && c < 3) ? toLinear[v] : v / 255.0f);
           }
-        float avg = sum / 4;
         if (srgb && c < 3) avg = std::pow(avg, 1 / 2.2f);
         out.rgba[(size_t(y) * out.width + x) * 4 + c] =
             std::uint8_t(std::clamp(avg, 0.0f, 1.0f) * 255 + 0.5f);

@@ -119,6 +119,70 @@ Rgb metal(float u, float v) {
   return mix(scale({0.45f, 0.45f, 0.47f}, 0.8f + 0.3f * n), {0.35f, 0.17f, 0.07f}, std::min(rust, 1.0f));
 }
 
+// Old wallpaper gone bad: a faded pattern of diamonds and dots, brown water marks with darker
+// tide lines at their edge, patches torn off down to the plaster, and mould.
+Rgb agedWallpaper(float u, float v) {
+  const float cu = u * 6 - std::floor(u * 6) - 0.5f, cv = v * 6 - std::floor(v * 6) - 0.5f;
+  const float diamond = std::max(0.0f, 1 - (std::abs(cu) + std::abs(cv) * 0.7f) * 3.2f);
+  const float dot = std::max(0.0f, 1 - std::hypot(std::abs(cu) - 0.5f, std::abs(cv) - 0.5f) * 9);
+  const float stripe = 0.5f + 0.5f * std::cos(u * 6.2831853f * 12);
+  Rgb base = mix({0.47f, 0.42f, 0.31f}, {0.40f, 0.35f, 0.26f}, stripe * 0.4f);
+  base = mix(base, {0.27f, 0.22f, 0.16f}, std::min(1.0f, diamond * 1.5f) * 0.55f + dot * 0.4f);
+  // Water marks: wet zones whose ragged edge leaves a dark rim.
+  const float wet = fbm(u, v, 2, 111, 5) * 1.15f;
+  const float edge = std::abs(wet - 0.62f);
+  if (wet > 0.62f) base = mix(base, {0.30f, 0.22f, 0.13f}, std::min(1.0f, (wet - 0.62f) * 4));
+  if (edge < 0.02f) base = scale(base, 0.6f + edge * 15);
+  // Torn off: the grey plaster under it, with a paler curled edge.
+  const float tear = fbm(u, v, 3, 121, 5);
+  if (tear > 0.66f) base = mix({0.52f, 0.5f, 0.46f}, {0.42f, 0.4f, 0.37f}, fbm(u, v, 8, 131));
+  else if (tear > 0.645f) base = mix(base, {0.62f, 0.57f, 0.45f}, 0.7f);
+  // Mould, speckled, thicker in patches.
+  const float mould = fbm(u, v, 16, 141, 3) * (0.7f + 0.5f * fbm(u, v, 2, 145));
+  if (mould > 0.62f) base = mix(base, {0.12f, 0.13f, 0.09f}, std::min(1.0f, (mould - 0.62f) * 6));
+  return scale(base, 0.8f + 0.3f * fbm(u, v, 6, 151));
+}
+
+// Rough boards nailed over a window or across a wall: three wide grey-brown planks, weathered
+// grain, splits along the grain and two rusted nails at each end.
+Rgb boards(float u, float v) {
+  const int board = int(v * 3);
+  const float across = v * 3 - board;
+  const float grain = fbm(u, across * 0.5f + board * 0.3f, 6, 161 + board);
+  const float streaks = 0.5f + 0.5f * std::sin(across * 50 + grain * 18 + board * 2);
+  Rgb base = mix({0.34f, 0.28f, 0.21f}, {0.20f, 0.16f, 0.12f}, streaks * 0.45f + grain * 0.45f);
+  base = scale(base, 0.75f + 0.4f * hash(board, 0, 171));
+  // A split along the grain, somewhere on some boards.
+  const float split = across - (0.3f + 0.4f * hash(board, 1, 171));
+  if (hash(board, 2, 171) > 0.4f && std::abs(split) < 0.012f * (0.5f + fbm(u, 0.5f, 4, 181 + board)))
+    base = scale(base, 0.3f);
+  // Gaps between the boards, dark.
+  if (across < 0.035f || across > 0.965f) base = {0.04f, 0.03f, 0.025f};
+  // Nails near both ends of each board: rusty heads with a dark ring.
+  for (float nu : {0.06f, 0.94f})
+    for (float nv : {0.3f, 0.7f}) {
+      const float d = std::hypot((u - nu) * 3, across - nv) * 3;
+      if (d < 0.09f) base = mix({0.30f, 0.15f, 0.07f}, {0.16f, 0.09f, 0.05f}, d / 0.09f);
+      else if (d < 0.14f) base = scale(base, 0.6f);
+    }
+  return base;
+}
+
+// Stained plaster: damp blotches with tide-line rings, a rusty run down it and grime.
+Rgb stains(float u, float v) {
+  Rgb base = plaster(u, v);
+  const float damp = fbm(u, v, 3, 191, 5);
+  if (damp > 0.55f) base = mix(base, {0.33f, 0.27f, 0.18f}, std::min(0.8f, (damp - 0.55f) * 5));
+  for (float ring : {0.55f, 0.6f})
+    if (std::abs(damp - ring) < 0.006f) base = scale(base, 0.55f);
+  // A rusty run down from the top, wavering.
+  const float run = std::abs(u - 0.35f - 0.03f * (fbm(0.5f, v, 4, 201) - 0.5f) * 4);
+  const float runWidth = 0.02f * (0.5f + fbm(0.3f, v, 4, 221));
+  if (run < runWidth) base = mix(base, {0.32f, 0.14f, 0.06f}, 0.6f * (1 - run / runWidth));
+  const float dirt = fbm(u, v, 8, 211);
+  return mix(base, {0.14f, 0.12f, 0.09f}, std::clamp((dirt - 0.45f) * 1.5f, 0.0f, 0.6f));
+}
+
 Rgb noiseGrey(float u, float v) {
   float n = fbm(u, v, 8, 101);
   return {n, n, n};
@@ -128,7 +192,8 @@ Rgb noiseGrey(float u, float v) {
 
 const std::vector<std::string>& builtinTextureNames() {
   static const std::vector<std::string> names{"planks", "wallpaper", "plaster", "tiles",
-                                              "fabric", "darkwood", "metal", "noise"};
+                                              "fabric", "darkwood", "metal", "noise",
+                                              "agedwallpaper", "boards", "stains"};
   return names;
 }
 
@@ -141,6 +206,9 @@ Image paintBuiltin(std::string_view name) {
   if (name == "darkwood") return paint(256, darkWood);
   if (name == "metal") return paint(128, metal);
   if (name == "noise") return paint(128, noiseGrey);
+  if (name == "agedwallpaper") return paint(512, agedWallpaper);
+  if (name == "boards") return paint(256, boards);
+  if (name == "stains") return paint(256, stains);
   return {};
 }
 
