@@ -139,7 +139,7 @@ Rgb agedWallpaper(float u, float v) {
   else if (tear > 0.645f) base = mix(base, {0.62f, 0.57f, 0.45f}, 0.7f);
   // Mould, speckled, thicker in patches.
   const float mould = fbm(u, v, 16, 141, 3) * (0.7f + 0.5f * fbm(u, v, 2, 145));
-  if (mould > 0.62f) base = mix(base, {0.12f, 0.13f, 0.09f}, std::min(1.0f, (mould - 0.62f) * 6));
+  if (mould > 0.67f) base = mix(base, {0.12f, 0.13f, 0.09f}, std::min(0.8f, (mould - 0.67f) * 6));
   return scale(base, 0.8f + 0.3f * fbm(u, v, 6, 151));
 }
 
@@ -173,8 +173,7 @@ Rgb stains(float u, float v) {
   Rgb base = plaster(u, v);
   const float damp = fbm(u, v, 3, 191, 5);
   if (damp > 0.55f) base = mix(base, {0.33f, 0.27f, 0.18f}, std::min(0.8f, (damp - 0.55f) * 5));
-  for (float ring : {0.55f, 0.6f})
-    if (std::abs(damp - ring) < 0.006f) base = scale(base, 0.55f);
+  if (std::abs(damp - 0.55f) < 0.005f) base = scale(base, 0.75f);
   // A rusty run down from the top, wavering.
   const float run = std::abs(u - 0.35f - 0.03f * (fbm(0.5f, v, 4, 201) - 0.5f) * 4);
   const float runWidth = 0.02f * (0.5f + fbm(0.3f, v, 4, 221));
