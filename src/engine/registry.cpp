@@ -49,6 +49,7 @@ void registerRuntimeComponents(Registry& r) {
   r.add<TouchLook>();
   r.add<VirtualButton>();
   r.add<ParticleSystem>();
+  r.add<Environment>();
 }
 
 }  // namespace nh

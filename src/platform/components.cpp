@@ -1,5 +1,7 @@
 #include "platform/components.h"
 
+#include <fmt/format.h>
+
 #include "platform/scene.h"
 
 namespace nh {
@@ -93,6 +95,22 @@ void ParticleSystem::stop() {
   if (!playing_) return;
   playing_ = false;
   scene().trace("particles", &gameObject(), {{"playing", false}});
+}
+
+void Environment::checkSettings(std::vector<SettingFault>& faults) const {
+  auto colour = [&](const char* name, const glm::vec3& c) {
+    for (int i = 0; i < 3; ++i)
+      if (!(c[i] >= 0 && c[i] <= 1)) {
+        faults.push_back({name, fmt::format("'{}' expects a colour [r, g, b] of values 0-1, "
+                                            "found [{}, {}, {}]", name, c.r, c.g, c.b)});
+        return;
+      }
+  };
+  colour("ambient", ambient);
+  colour("fog", fog);
+  if (!(fogDensity >= 0 && fogDensity <= 1))
+    faults.push_back({"fogDensity", fmt::format("'fogDensity' expects 0-1 per metre (0 for no "
+                                                "fog), found {}", fogDensity)});
 }
 
 }  // namespace nh

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
 #include "platform/fields.h"
@@ -161,6 +162,22 @@ class ParticleSystem final : public Component {
 
  private:
   bool playing_ = false;
+};
+
+// The light and air of the whole scene: what is left where no lamp reaches (`ambient`) and
+// the dark fog that swallows the distance. Colours are written as seen on screen, like every
+// colour. The first active, enabled one in scene order counts; a scene without one has these
+// defaults, the darkness every scene had before it could choose its own.
+class Environment final : public Component {
+  NH_COMPONENT(Environment, "environment")
+ public:
+  glm::vec3 ambient{0.1233f, 0.1287f, 0.1526f};
+  glm::vec3 fog{0.0813f, 0.0813f, 0.0977f};
+  float fogDensity = 0.075f;  // per metre; at 0.075 about three quarters is gone at 15 m
+  void fields(FieldVisitor& v) override {
+    v("ambient", ambient)("fog", fog)("fogDensity", fogDensity);
+  }
+  void checkSettings(std::vector<SettingFault>& faults) const override;
 };
 
 }  // namespace nh

@@ -127,6 +127,42 @@ TEST(Renderer, TheTorchLightsAConeAndLeavesTheRoomDark) {
   EXPECT_LT(faint, centre + 20);
 }
 
+// The dark where no lamp reaches is the scene's: the first active, enabled Environment gives
+// it, one left at its defaults looks as a scene without any, and the player's brightness
+// brightens the picture step by step.
+TEST(Renderer, TheScenesEnvironmentAndThePlayersBrightnessSetTheDark) {
+  NEED_GL();
+  Renderer r = makeRenderer();
+  Room room;
+  room.lights.setActive(false);
+  auto dark = [&] { return room.draw(r).mean(0.2f, 0.2f, 0.8f, 0.8f); };
+  const float none = dark();
+  GameObject& air = room.scene.createObject("Air");
+  Environment& first = air.addComponent<Environment>();
+  EXPECT_NEAR(dark(), none, 0.5f);
+  first.ambient = {0.4f, 0.4f, 0.45f};
+  const float dim = dark();
+  EXPECT_GT(dim, none + 8);
+  GameObject& other = room.scene.createObject("Other Air");
+  other.addComponent<Environment>().ambient = {0.8f, 0.8f, 0.8f};
+  EXPECT_NEAR(dark(), dim, 0.5f) << "only the first Environment counts";
+  air.setActive(false);
+  EXPECT_GT(dark(), dim + 8) << "an inactive one does not";
+  other.getComponent<Environment>()->setEnabled(false);
+  EXPECT_NEAR(dark(), none, 0.5f) << "nor a disabled one";
+
+  // Brightness, with the torch on: each step up brighter than the one before.
+  air.setActive(true);
+  room.lights.setActive(true);
+  float before = 0;
+  for (float brightness : {0.5f, 0.75f, 1.0f, 1.5f, 2.0f}) {
+    room.services.settings.brightness = brightness;
+    const float now = room.draw(r).mean(0, 0, 1, 1);
+    EXPECT_GT(now, before + 2) << "brightness " << brightness;
+    before = now;
+  }
+}
+
 TEST(Renderer, QualityPresetsDifferInResolutionShadowsAndSmoothing) {
   NEED_GL();
   Renderer r = makeRenderer();

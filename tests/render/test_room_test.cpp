@@ -10,6 +10,7 @@
 #include "app/game_scenes.h"
 #include "engine/render/renderer.h"
 #include "engine/window/windowed_game.h"
+#include "platform/components.h"
 #include "support/temp_path.h"
 
 namespace nh {
@@ -64,6 +65,36 @@ TEST(TestRoom, TheTorchSwitchedOnLightsACone) {
   EXPECT_GT(centre, edges * 3);
   if (const char* out = std::getenv("NH_SCREENSHOT_DIR"))
     render::writePng(std::string(out) + "/test_room.png", size, lit);
+}
+
+// Before the torch the room is dark but not black: its wall and the north door stand clear of
+// what the same view shows with no ambient light at all, and the picture stays dark.
+TEST(TestRoom, BeforeTheTorchTheWallAndTheDoorReadFaintly) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  WindowedGame game(*window, roomOptions("nh_test_room_dark_store"),
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+  std::string error;
+  ASSERT_TRUE(game.load("Test Room", error)) << error;
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  const glm::ivec2 size = game.size();
+  auto wall = [&](const std::vector<std::uint8_t>& p) {
+    return meanBrightness(p, size, {0.55f, 0.3f}, {0.7f, 0.6f});
+  };
+  auto door = [&](const std::vector<std::uint8_t>& p) {
+    return meanBrightness(p, size, {0.475f, 0.47f}, {0.525f, 0.64f});
+  };
+  const std::vector<std::uint8_t> room = game.pixels();
+  Environment* air = game.scene().findPath("Room")->getComponent<Environment>();
+  ASSERT_NE(air, nullptr);
+  air->ambient = {0, 0, 0};
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  const std::vector<std::uint8_t> black = game.pixels();
+  EXPECT_GT(wall(room), wall(black) + 4) << "the wall is lost in the dark";
+  EXPECT_GT(door(room), door(black) + 4) << "the door is lost in the dark";
+  EXPECT_LT(wall(room), 45) << "the room is lit before the torch";
+  EXPECT_LT(meanBrightness(room, size, {0, 0}, {1, 1}), 45);
 }
 
 // The mark at the view's centre: faint on the dark room, brighter while a prompt is offered.

@@ -94,6 +94,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   ++m.frame;
 
   SceneView view = collectView(scene);
+  const Atmosphere atmosphere = atmosphereOf(view, scene.services().settings);
   std::vector<const DrawItem*> alone = m.batches.update(view.draws, *assets_);
   // Lone meshes carry no per-vertex tint or glow, and wear the first layer of their texture.
   glVertexAttrib4f(3, 1, 1, 1, 1);
@@ -133,7 +134,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   glBindFramebuffer(GL_FRAMEBUFFER, m.target.drawFramebuffer());
   glViewport(0, 0, size.x, size.y);
   glEnable(GL_FRAMEBUFFER_SRGB);
-  glClearColor(atmosphere_.fogColor.r, atmosphere_.fogColor.g, atmosphere_.fogColor.b, 1);
+  glClearColor(atmosphere.fogColor.r, atmosphere.fogColor.g, atmosphere.fogColor.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (view.camera) {
@@ -157,12 +158,11 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glUseProgram(p.id);
     glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform3fv(p.ambient, 1, glm::value_ptr(atmosphere_.ambient));
+    glUniform3fv(p.ambient, 1, glm::value_ptr(atmosphere.ambient));
     glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
-    glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere_.fogColor));
-    glUniform1f(p.fogDensity, atmosphere_.fogDensity);
-    // The player's brightness on top of the scene's exposure.
-    glUniform1f(p.exposure, atmosphere_.exposure * scene.services().settings.brightness);
+    glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere.fogColor));
+    glUniform1f(p.fogDensity, atmosphere.fogDensity);
+    glUniform1f(p.exposure, atmosphere.exposure);
     if (GLsizei n = GLsizei(lights.size())) {
       glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
       glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));
@@ -234,7 +234,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glUseProgram(g.id);
       glUniformMatrix4fv(g.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
       glUniform3fv(g.cameraPosition, 1, glm::value_ptr(eye));
-      glUniform1f(g.fogDensity, atmosphere_.fogDensity);
+      glUniform1f(g.fogDensity, atmosphere.fogDensity);
       glUniform1i(g.texture, 0);
       glUseProgram(p.id);
     }

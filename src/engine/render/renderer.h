@@ -23,14 +23,6 @@ struct RendererOptions {
   std::function<void(const std::string&)> warn;  // one line per problem; stderr when unset
 };
 
-// The look of the dark house: what is left where no light reaches.
-struct Atmosphere {
-  glm::vec3 ambient{0.010f, 0.011f, 0.016f};   // linear
-  glm::vec3 fogColor{0.004f, 0.004f, 0.006f};  // linear, after tone mapping
-  float fogDensity = 0.075f;                   // per metre, squared exponential
-  float exposure = 1.0f;
-};
-
 struct FrameStats {
   int drawCalls = 0;
   int triangles = 0;  // submitted, in every pass
@@ -54,7 +46,6 @@ class Renderer {
 
   void render(const Scene& scene, glm::ivec2 windowSize);
   const FrameStats& stats() const { return stats_; }
-  Atmosphere& atmosphere() { return atmosphere_; }
   Assets& assets() { return *assets_; }
   // False when a shader failed and the placeholder program draws the scene.
   bool shadersOk() const { return shadersOk_; }
@@ -78,7 +69,6 @@ class Renderer {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   std::unique_ptr<Assets> assets_;
-  Atmosphere atmosphere_;
   FrameStats stats_;
   bool shadersOk_ = true;
   bool lightsByDistanceOnly_ = false;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/common.hpp>
+#include <glm/exponential.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -26,6 +28,8 @@ void visit(GameObject& object, const glm::mat4& parentWorld, glm::vec3 parentSca
       if (l->intensity() > 0) view.lights.push_back({l, t.position(), t.forward()});
     } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
       if (ps->isPlaying()) view.particles.push_back({ps, t.position()});
+    } else if (auto* e = dynamic_cast<const Environment*>(c.get())) {
+      if (!view.environment) view.environment = e;
     } else if (auto* cam = dynamic_cast<const Camera*>(c.get())) {
       if (!view.camera || cam->depth > bestDepth) {
         view.camera = cam;
@@ -45,6 +49,19 @@ SceneView collectView(const Scene& scene) {
   for (GameObject* root : scene.roots())
     visit(*root, glm::mat4(1.0f), glm::vec3(1.0f), view, bestDepth);
   return view;
+}
+
+Atmosphere atmosphereOf(const SceneView& view, const PlayerSettings& settings) {
+  Atmosphere a;
+  if (const Environment* e = view.environment) {
+    // The same curve as every other colour of the picture.
+    auto linear = [](glm::vec3 c) { return glm::pow(glm::max(c, glm::vec3(0)), glm::vec3(2.2f)); };
+    a.ambient = linear(e->ambient);
+    a.fogColor = linear(e->fog);
+    a.fogDensity = std::max(e->fogDensity, 0.0f);
+  }
+  a.exposure = settings.brightness;
+  return a;
 }
 
 glm::vec3 particleOffset(const ParticleSystem& p, unsigned i, float age) {

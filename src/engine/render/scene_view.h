@@ -34,7 +34,21 @@ struct SceneView {
   std::vector<DrawItem> draws;
   std::vector<LightItem> lights;
   std::vector<ParticleItem> particles;  // playing systems
+  const Environment* environment = nullptr;  // the first active, enabled one; null: defaults
 };
+
+// The look of the dark house this frame: what is left where no light reaches, the fog, and
+// the exposure the player's brightness setting scales.
+struct Atmosphere {
+  glm::vec3 ambient{0.010f, 0.011f, 0.016f};   // linear
+  glm::vec3 fogColor{0.004f, 0.004f, 0.006f};  // linear, after tone mapping
+  float fogDensity = 0.075f;                   // per metre, squared exponential
+  float exposure = 1.0f;
+};
+
+// The scene's Environment in linear light (these defaults without one), exposed as the
+// player's brightness asks.
+Atmosphere atmosphereOf(const SceneView& view, const PlayerSettings& settings);
 
 // Where particle `i` of a system is `age` seconds after its birth, relative to the system:
 // born at a fixed random point inside the sphere, drifting in a fixed random direction.
