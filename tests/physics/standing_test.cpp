@@ -1,6 +1,10 @@
 // A player who does nothing stands still: at rest on a floor its body keeps its place for
-// ten minutes, wherever in the house it stands.
+// ten minutes, wherever in the house it stands, and on a ramp as steep as a staircase's.
 #include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <glm/trigonometric.hpp>
 
 #include "room.h"
 
@@ -31,6 +35,32 @@ TEST(Standing, TenMinutesAtRestKeepThePlace) {
                                             << c.feet.z;
     EXPECT_LT(glm::length(moved), 1e-4f) << where << ": moved " << moved.x << ", " << moved.y
                                           << ", " << moved.z;
+  }
+}
+
+// A ramp rising along +z at each angle: the player walks up it and, once it lets go of the
+// stick, stays where it stopped instead of sliding back down.
+TEST(Standing, ARampIsWalkedUpAndStoodOn) {
+  for (const float degrees : {10.0f, 28.0f, 40.0f}) {
+    Room r;
+    r.box("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
+    GameObject& ramp = r.box("Ramp", {0, 0, 0}, {2, 0.2f, 12});
+    const float a = glm::radians(degrees);
+    // Its top surface passes through the origin, rising toward +z.
+    ramp.transform().setPosition({0, -0.1f * std::cos(a), 0.1f * std::sin(a)});
+    ramp.transform().setEulerAngles({-degrees, 0, 0});
+    GameObject& p = r.player({0, 0, -1});
+    r.seconds(0.5f);
+    const int frames = int(std::round(2 / r.dt));
+    for (int i = 0; i < frames; ++i) {
+      p.transform().translate(glm::vec3(0, 0, 1.5f) * r.dt, Space::World);
+      r.step();
+    }
+    const glm::vec3 stopped = p.transform().position();
+    EXPECT_GT(stopped.z, 0.8f) << degrees << " degrees";
+    EXPECT_NEAR(stopped.y - 0.9f, stopped.z * std::tan(a), 0.3f) << degrees << " degrees: on the ramp";
+    r.seconds(10);
+    EXPECT_LT(glm::distance(p.transform().position(), stopped), 0.01f) << degrees << " degrees";
   }
 }
 

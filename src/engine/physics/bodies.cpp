@@ -41,7 +41,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyEntry& b) {
   if (mass > 0) b.compound->calculateLocalInertia(mass, inertia);
   const glm::vec3 velocity = b.body ? toGlm(b.body->getLinearVelocity()) : r.pendingVelocity;
   btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, b.compound.get(), inertia);
-  info.m_friction = 0.5f;
+  info.m_friction = kFriction;
   info.m_restitution = 0;
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserPointer(&b);

@@ -21,6 +21,12 @@ struct BodyEntry;
 // What a Bullet object's user index says its user pointer is.
 enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
 
+// The friction of every body and static collider. Bullet multiplies the two of a contact, so
+// 1 and 1 hold a body at rest on a slope up to 45 degrees: as steep as the walk slides up and
+// the walkable mesh bakes (a staircase's ramp). At Bullet's 0.5 each a body slid down
+// anything steeper than 14 degrees, even while walking up it.
+constexpr float kFriction = 1.0f;
+
 struct ColliderEntry {
   Collider* collider = nullptr;
   std::size_t order = 0;      // registration order, for a stable order of events

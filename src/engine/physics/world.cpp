@@ -237,6 +237,7 @@ void PhysicsWorld::Impl::refresh() {
       e->object = std::make_unique<btCollisionObject>();
       e->object->setUserPointer(e);
       e->object->setUserIndex(kColliderObject);
+      e->object->setFriction(kFriction);
     }
     e->object->setCollisionShape(e->shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
