@@ -161,5 +161,30 @@ TEST(TestRoom, TheTorchWithoutItsBatteryOnlyShowsTheMessage) {
   EXPECT_FALSE(t.first("active", "Torch Mount/Held Torch/Lights"));
 }
 
+// A new player's first minutes, played by the sim's bot with a player's own means only: it
+// walks, looks and taps what it sees, and the room is open within two minutes.
+TEST(TestRoom, ANewPlayerTakesTheTorchAndOpensTheLockedDoorWithinTwoMinutes) {
+  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/new_player.json");
+  for (const auto& action : nlohmann::json::parse(script)) {
+    const std::string what = action["do"];
+    EXPECT_TRUE(what == "walk_to" || what == "look_at" || what == "tap_prompt" || what == "tap")
+        << what << ": only what a finger does";
+  }
+  const double limit = 120;
+  const Trace t = play(script, limit);
+  EXPECT_EQ(t.count("refused"), 0);
+  for (const auto& l : t.lines)
+    if (l["ev"] == "bot") EXPECT_NE(l["state"], "gaveUp") << l.dump();
+  const auto torch = t.first("active", "Torch Mount/Held Torch", 0, "value", true);
+  const auto lit = t.first("active", "Torch Mount/Held Torch/Lights", 0, "value", true);
+  const auto key = t.first("active", "Canvas/Inventory/Key", 0, "value", true);
+  const auto open = t.first("animator", "Room/Locked Door", 0, "flag", "open");
+  ASSERT_TRUE(torch && lit && key && open);
+  EXPECT_LE(*torch, *lit);
+  EXPECT_LT(*key, *open);
+  EXPECT_LT(*open, limit);
+  EXPECT_FALSE(t.first("active", "Canvas/Messages/Locked"));
+}
+
 }  // namespace
 }  // namespace nh

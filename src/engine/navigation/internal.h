@@ -67,6 +67,7 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   float climb = 0;                                  // the mesh's step height
   std::vector<std::unique_ptr<AgentState>> agents;  // in order of arrival
   bool ready = false;                               // sceneReady has run
+  bool walkedByBot = false;  // a mesh was asked for where nothing else walks
   float bakeMs = 0;
   int polygons = 0;
   float dt = 0;

@@ -104,7 +104,7 @@ void NavigationSystem::bake() {
   for (GameObject* o : m.scene.allObjects())
     if (o->activeInHierarchy())
       if ((surface = o->getComponent<NavMeshSurface>())) break;
-  if (!surface && m.agents.empty()) return;  // nothing in this scene walks
+  if (!surface && m.agents.empty() && !m.walkedByBot) return;  // nothing in this scene walks
   const NavMeshSurface defaults;
   const NavMeshSurface& settings = surface ? *surface : defaults;
 
@@ -151,6 +151,15 @@ void NavigationSystem::afterLateFrame(float dt) {
 
 void NavigationSystem::collectWarnings(std::vector<std::string>& out) const {
   out.insert(out.end(), impl_->warnings.begin(), impl_->warnings.end());
+}
+
+bool NavigationSystem::ensureMesh() {
+  Impl& m = *impl_;
+  if (!m.mesh && !m.walkedByBot && m.ready) {
+    m.walkedByBot = true;
+    bake();
+  }
+  return m.mesh != nullptr;
 }
 
 bool NavigationSystem::hasMesh() const {

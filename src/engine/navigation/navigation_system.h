@@ -29,6 +29,9 @@ class NavigationSystem final : public SceneSystem, public Navigation {
 
   // Bakes the walkable mesh from the scene's static colliders now (sceneReady does this).
   void bake();
+  // A scene where nothing walks bakes no mesh; this bakes it now for the `sim` player bot,
+  // once. True when the scene has a mesh.
+  bool ensureMesh();
   float lastBakeMilliseconds() const;
   int polygonCount() const;
   // How many path queries' corridors are kept for when the same query comes again (64 by

@@ -8,6 +8,7 @@
 
 #include "engine/ads/ad_answers.h"
 #include "engine/input/virtual_input.h"
+#include "engine/sim/bot.h"
 #include "engine/sim/dump.h"
 #include "engine/sim/scene_map.h"
 #include "engine/sim/trace.h"
@@ -24,14 +25,16 @@ constexpr double kTimeEpsilon = 1e-9;
 class ActionPlayer {
  public:
   ActionPlayer(const Script& script, VirtualInput& input, SimTrace& trace, const SimHooks& hooks,
-               ads::ScriptedAnswers& answers, SceneMap& scenes, double dt)
+               ads::ScriptedAnswers& answers, SceneMap& scenes, double dt, const int& loads)
       : script_(script),
         input_(input),
         trace_(trace),
         hooks_(hooks),
         answers_(answers),
         scenes_(scenes),
-        dt_(dt) {}
+        dt_(dt),
+        loads_(loads),
+        bot_(input, trace, dt) {}
 
   // Step 1 of frame `frame`: what earlier actions left running, then the actions now due.
   void frameStart(Scene& scene, long long frame) {
@@ -52,7 +55,10 @@ class ActionPlayer {
       input_.setLookPressed(false);
       liftLook_ = 0;
     }
-    while (next_ < script_.actions.size() && script_.actions[next_].t <= t + kTimeEpsilon)
+    if (auto drag = bot_.steer(scene, frame, loads_)) botDrag(*drag);
+    // A bot action with "wait" holds back the actions after it until it ends.
+    while (next_ < script_.actions.size() && script_.actions[next_].t <= t + kTimeEpsilon &&
+           !bot_.holding())
       apply(scene, script_.actions[next_++]);
     bool dragging = false;
     for (Drag& d : drags_) {
@@ -78,6 +84,14 @@ class ActionPlayer {
     long long frames;
     glm::vec2 step;
   };
+
+  // The bot's finger on the look field: down, moved by `step` in this frame.
+  void botDrag(glm::vec2 step) {
+    input_.setLookPressed(true);
+    liftLook_ = 0;
+    drags_.push_back({1, step});
+    liftPending_ = true;
+  }
 
   // The first frame at or after `seconds` from this frame's time.
   long long frameAfter(double seconds) const {
@@ -234,6 +248,19 @@ class ActionPlayer {
       case K::Stop:
         stopped_ = true;
         break;
+      case K::WalkTo:
+      case K::LookAt:
+        bot_.start(scene, a, object, frame_, loads_);
+        if (auto drag = bot_.steer(scene, frame_, loads_)) botDrag(*drag);
+        break;
+      case K::TapPrompt:
+        if (a.seconds.value_or(0.0) > 0) {  // the bot waits for the prompt to show
+          bot_.start(scene, a, nullptr, frame_, loads_);
+          bot_.steer(scene, frame_, loads_);
+        } else if (std::string why = PlayerBot::tapPrompt(scene, a.path, a.text); !why.empty()) {
+          refuse(a, object, why);
+        }
+        break;
     }
   }
 
@@ -251,6 +278,8 @@ class ActionPlayer {
   bool liftPending_ = false;
   long long liftLook_ = 0;
   bool stopped_ = false;
+  const int& loads_;  // scenes loaded so far
+  PlayerBot bot_;
 };
 
 }  // namespace
@@ -274,8 +303,11 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
   SimResult result;
   // Once a scenario names its scenes, its loads use them instead of the game's index.
   SceneMap scenes;
+  int loads = 0;
   Runtime runtime([&](const std::string& name, Services& s) {
-    return factory(scenes.named() ? scenes.fileOf(name) : name, s);
+    auto scene = factory(scenes.named() ? scenes.fileOf(name) : name, s);
+    ++loads;
+    return scene;
   });
   Services& services = runtime.services();
   SimTrace trace(services, out);
@@ -314,7 +346,7 @@ SimResult runSim(const Runtime::SceneFactory& factory, const SimOptions& options
     return result;
   }
   const long long frames = std::min(simFrames(options, script), kMaxSimFrames);
-  ActionPlayer player(script, input, trace, hooks, answers, scenes, options.dt);
+  ActionPlayer player(script, input, trace, hooks, answers, scenes, options.dt, loads);
   long long frame = 0;
   runtime.setFrameHook([&](Scene& scene) {
     player.frameStart(scene, frame);

@@ -43,6 +43,9 @@ const std::vector<KindInfo>& kinds() {
       {Action::Kind::Back, "back", {"seconds"}},
       {Action::Kind::Dump, "dump", {"path"}},
       {Action::Kind::Stop, "stop", {}},
+      {Action::Kind::WalkTo, "walk_to", {"path", "point", "radius", "seconds", "wait"}},
+      {Action::Kind::LookAt, "look_at", {"path", "point", "seconds", "wait"}},
+      {Action::Kind::TapPrompt, "tap_prompt", {"text", "path", "seconds", "wait"}},
   };
   return table;
 }
@@ -215,6 +218,29 @@ Action readAction(const json& a, const std::string& source, int index) {
       act.seconds = r.duration("seconds");
       break;
     case K::Stop:
+      break;
+    case K::WalkTo:
+    case K::LookAt:
+      if (r.find("path")) act.path = r.text("path");
+      act.point = r.vec3("point");
+      if (act.path.empty() == !act.point)
+        r.fail(fmt::format("\"{}\" needs \"path\" (an object) or \"point\" [x, y, z], not both",
+                           name));
+      if (act.kind == K::WalkTo) {
+        act.radius = static_cast<float>(r.number("radius", double(kWalkRadius)));
+        if (!(act.radius > 0) || act.radius > kMaxWalkRadius)
+          r.fail(fmt::format("\"radius\" must be more than 0 and at most {:g} m", kMaxWalkRadius));
+      }
+      act.seconds =
+          r.duration("seconds").value_or(act.kind == K::WalkTo ? kWalkSeconds : kLookSeconds);
+      if (r.find("wait")) act.wait = r.flag("wait");
+      break;
+    case K::TapPrompt:
+      if (r.find("text") && r.find("path")) r.fail("\"tap_prompt\" takes \"text\" or \"path\", not both");
+      if (r.find("text")) act.text = r.text("text");
+      if (r.find("path")) act.path = r.text("path");
+      act.seconds = r.duration("seconds");
+      if (r.find("wait")) act.wait = r.flag("wait");
       break;
   }
   return act;

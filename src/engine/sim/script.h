@@ -41,6 +41,9 @@ struct Action {
     Back,
     Dump,
     Stop,
+    WalkTo,
+    LookAt,
+    TapPrompt,
   };
   Kind kind = Kind::Stop;
   double t = 0;
@@ -57,12 +60,24 @@ struct Action {
   std::optional<glm::vec3> position, rotation;  // move
   std::string indexFile;                        // scenes: an index file, or
   std::vector<std::pair<std::string, std::string>> files;  // scenes: names and their files
+  // The player bot (walk_to, look_at, tap_prompt): a point instead of `path`, how near counts
+  // as there, the prompt's text, and whether later actions wait for the bot to finish.
+  std::optional<glm::vec3> point;
+  float radius = 0;
+  std::string text;
+  bool wait = false;
 };
 
 const char* actionName(Action::Kind kind);
 
 // An action comes at most this long after the run began (about 11.5 days).
 constexpr double kMaxScriptTime = 1e6;
+// The player bot's defaults: how near a walk_to counts as arrived, in metres, and how long
+// a walk_to or a look_at may take before it gives up, in unscaled seconds.
+constexpr float kWalkRadius = 0.6f;
+constexpr float kMaxWalkRadius = 100.0f;
+constexpr double kWalkSeconds = 60;
+constexpr double kLookSeconds = 10;
 
 struct Script {
   std::vector<Action> actions;  // sorted by time, then by place in the file
