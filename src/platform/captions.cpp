@@ -2,17 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/store.h"
-
 namespace nh {
 
-void Captions::sceneReady() {
-  const Services& s = scene_.services();
-  on_ = scene_.captionsSwitch() || (s.store && s.store->getInt(kStoreKey, 0) == 1);
+bool Captions::on() const {
+  return scene_.captionsSwitch() || scene_.services().settings.captions;
 }
 
 void Captions::show(const std::string& text, double seconds, const GameObject* source) {
-  if (!on_ || text.empty()) return;
+  if (!on() || text.empty()) return;
   const double now = scene_.clock().unscaledTime;
   std::erase_if(lines_, [&](const Line& l) { return l.until <= now; });
   auto same = std::find_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == text; });
@@ -28,6 +25,7 @@ void Captions::show(const std::string& text, double seconds, const GameObject* s
 std::vector<std::string> Captions::lines() const {
   const double now = scene_.clock().unscaledTime;
   std::vector<std::string> out;
+  if (!on()) return out;
   for (const Line& l : lines_)
     if (l.until > now) out.push_back(l.text);
   return out;

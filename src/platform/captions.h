@@ -2,9 +2,10 @@
 // The caption line: the game's sounds told in words ("[thunder]", "[a laugh somewhere
 // upstairs]") at the bottom of the screen, for players who cannot hear them.
 //
-// Captions are on when the player's setting says so (the store's int "captions" is 1) or the
-// scene's own switch is set; both are read when the scene is ready. The audio backend shows a
-// caption when a source starts a clip; the renderer draws the lines; `sim` traces each one.
+// Captions are on while the player's setting says so (PlayerSettings::captions, kept in the
+// store as the int "captions") or the scene's own switch is set. The setting is read at every
+// step, so switching it on a settings panel shows or hides the line at once. The audio backend
+// shows a caption when a source starts a clip; the renderer draws the lines; `sim` traces each.
 #include <string>
 #include <vector>
 
@@ -15,18 +16,15 @@ namespace nh {
 class Captions final : public SceneSystem {
  public:
   explicit Captions(Scene& scene) : scene_(scene) {}
-  static constexpr const char* kStoreKey = "captions";
   static constexpr int kMaxLines = 3;
 
-  bool on() const { return on_; }
-  void setOn(bool on) { on_ = on; }
-  void sceneReady() override;
+  bool on() const;
 
   // Shows `text` for `seconds` of real time, said by `source`, and traces it as "caption".
   // Nothing while captions are off or the text is empty. The same text while it is shown
   // stays longer instead of taking a second line.
   void show(const std::string& text, double seconds, const GameObject* source);
-  // The lines shown now, oldest first.
+  // The lines shown now, oldest first; none while captions are off.
   std::vector<std::string> lines() const;
 
  private:
@@ -35,7 +33,6 @@ class Captions final : public SceneSystem {
     double until;  // real seconds, on the game's clock
   };
   Scene& scene_;
-  bool on_ = false;
   std::vector<Line> lines_;
 };
 

@@ -39,6 +39,7 @@ struct Room {
     services.store = &store;
     services.trace = &said;
     if (setting) store.setInt("captions", *setting);
+    services.settings = PlayerSettings::read(store);  // as every runner does at the start
     scene = std::make_unique<Scene>("Room", services);
     scene->setCaptionsSwitch(sceneSwitch);
     window = &scene->createObject("Window").addComponent<AudioSource>();
@@ -69,6 +70,23 @@ TEST(Captions, OnWhenTheSettingOrTheSceneSaysSo) {
     EXPECT_EQ(r.said.captions.size(), c.on ? 1u : 0u);
     EXPECT_EQ(r.captions().lines().size(), c.on ? 1u : 0u);
   }
+}
+
+// A settings panel switching the player's setting mid-scene: the line follows at once.
+TEST(Captions, TheLineFollowsThePlayersSettingAsItIsSwitched) {
+  Room r(0);
+  r.window->playOneShot("thunder");
+  r.frames(1);
+  EXPECT_TRUE(r.said.captions.empty());
+  r.services.settings.captions = true;
+  r.window->playOneShot("thunder");
+  r.frames(1);
+  EXPECT_EQ(r.captions().lines(), std::vector<std::string>{"[thunder]"});
+  r.services.settings.captions = false;
+  EXPECT_TRUE(r.captions().lines().empty()) << "the shown line stays after switching off";
+  r.attic->playOneShot("laugh");
+  r.frames(1);
+  EXPECT_EQ(r.said.captions.size(), 1u);
 }
 
 TEST(Captions, TheSourceSpeaksForItsClipsAndUnknownWordsStayUnsaid) {
