@@ -148,6 +148,56 @@ TEST(Controls, LookDragsFeelTheSameOnDenserScreens) {
   EXPECT_EQ(r.scene.input().lookDelta(), glm::vec2(20, 0));
 }
 
+// A window that only knows whether the mouse is captured (Tab).
+class MouseWindow final : public Window {
+ public:
+  glm::ivec2 size() const override { return glm::ivec2(kScreen); }
+  float density() const override { return 1; }
+  bool poll(WindowEvent&) override { return false; }
+  void present() override {}
+  void captureMouse(bool captured) override { captured_ = captured; }
+  bool mouseCaptured() const override { return captured_; }
+  void setFullscreen(bool) override {}
+  void makeCurrent() override {}
+
+ private:
+  bool captured_ = false;
+};
+
+// How far 100 pixels of each way of looking turn the view (in the drag the view turns by):
+// a finger and the controller by the look speed, the mouse by its own; a drag with the
+// mouse's button held counts 2.25 times, so a quarter turn at RotateSen 0.2 takes 200 pixels.
+TEST(Controls, TheMouseLooksWithItsOwnSpeedAndADragTurnsAQuarterIn200Pixels) {
+  struct Case {
+    const char* how;
+    long long finger;  // 0: the captured mouse
+    float look, mouse;  // the player's two speeds
+    float turned;
+  } cases[] = {{"finger", 5, 1, 1, 100},        {"mouse drag", WindowEvent::kMouseFinger, 1, 1, 225},
+               {"captured mouse", 0, 1, 1, 100}, {"finger, slow look", 5, 0.5f, 2, 50},
+               {"mouse drag, fast mouse", WindowEvent::kMouseFinger, 0.5f, 2, 450},
+               {"captured mouse, fast mouse", 0, 0.5f, 2, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Rig r;
+    MouseWindow window;
+    r.services.settings.lookSensitivity = c.look;
+    r.services.settings.mouseSensitivity = c.mouse;
+    if (c.finger) {
+      r.send(finger(T::FingerDown, c.finger, {900, 300}));
+      r.send(finger(T::FingerMove, c.finger, {1000, 300}, {100, 0}));
+    } else {
+      r.controls.handle(key(T::KeyDown, Key::Tab), r.scene, kScreen, &window);
+      WindowEvent moved;
+      moved.type = T::MouseLook;
+      moved.delta = {100, 0};
+      r.controls.handle(moved, r.scene, kScreen, &window);
+    }
+    r.frame();
+    EXPECT_FLOAT_EQ(r.scene.input().lookDelta().x, c.turned);
+  }
+}
+
 TEST(Controls, KeysWalkJumpAndTakeTheNewestPrompt) {
   Rig r;
   struct Case { std::vector<Key> keys; glm::vec2 stick; };

@@ -10,6 +10,11 @@ namespace {
 
 constexpr float kPadDeadZone = 0.2f;
 constexpr float kPadLookRate = 700;  // density-independent pixels per second at full tilt
+// A drag with the mouse's button held counts this many times a finger's: a hand on a mouse
+// moves far less than a thumb across a phone, so at the scenes' turning speed (RotateSen
+// 0.2 degrees a pixel) a quarter turn takes a drag of about 200 pixels instead of 450.
+// A captured mouse (Tab) moves freely and keeps one to one.
+constexpr float kMouseDragGain = 2.25f;
 
 template <class F>
 void eachActive(GameObject& o, F&& f) {
@@ -78,15 +83,16 @@ void Controls::updateStick(const Joystick& j, glm::vec2 p, glm::vec2 screen) {
   input_.setStick({v.x, -v.y});  // screen y grows downward, the stick's upward
 }
 
-glm::vec2 Controls::playerLook(glm::vec2 up, const Scene& scene, bool mouse) {
+glm::vec2 Controls::playerLook(glm::vec2 up, const Scene& scene, Looker by) {
   const PlayerSettings& p = scene.services().settings;
-  up *= mouse ? p.mouseSensitivity : p.lookSensitivity;
+  if (by == Looker::Finger) up *= p.lookSensitivity;
+  else up *= p.mouseSensitivity * (by == Looker::MouseDrag ? kMouseDragGain : 1.0f);
   if (p.invertY) up.y = -up.y;
   return up;
 }
 
-void Controls::lookBy(glm::vec2 pixelsDown, const Scene& scene, bool mouse) {
-  input_.addLookDrag(playerLook(glm::vec2(pixelsDown.x, -pixelsDown.y) / density_, scene, mouse));
+void Controls::lookBy(glm::vec2 pixelsDown, const Scene& scene, Looker by) {
+  input_.addLookDrag(playerLook(glm::vec2(pixelsDown.x, -pixelsDown.y) / density_, scene, by));
 }
 
 void Controls::fingerDown(long long id, glm::vec2 p, Scene& scene, glm::vec2 screen) {
@@ -119,7 +125,8 @@ void Controls::fingerMove(long long id, glm::vec2 p, glm::vec2 delta, Scene& sce
   it->second.last = p;
   Component* target = it->second.target.get();
   if (auto* j = dynamic_cast<Joystick*>(target)) updateStick(*j, p, screen);
-  else if (dynamic_cast<TouchLook*>(target)) lookBy(delta, scene, false);
+  else if (dynamic_cast<TouchLook*>(target))
+    lookBy(delta, scene, id == WindowEvent::kMouseFinger ? Looker::MouseDrag : Looker::Finger);
 }
 
 void Controls::fingerUp(long long id, glm::vec2 p, Scene& scene, glm::vec2 screen) {
@@ -216,7 +223,7 @@ bool Controls::handle(const WindowEvent& e, Scene& scene, glm::vec2 screen, Wind
     case T::FingerDown: fingerDown(e.finger, e.position, scene, screen); return false;
     case T::FingerMove: fingerMove(e.finger, e.position, e.delta, scene, screen); return false;
     case T::FingerUp: fingerUp(e.finger, e.position, scene, screen); return false;
-    case T::MouseLook: if (mouseLook_) lookBy(e.delta, scene, true); return false;
+    case T::MouseLook: if (mouseLook_) lookBy(e.delta, scene, Looker::CapturedMouse); return false;
     case T::KeyDown:
       keys_.insert(int(e.key));
       if (e.repeat) return false;
@@ -298,7 +305,7 @@ void Controls::beforeFrame(Scene& scene, float dt) {
                                 [](auto& t) { return dynamic_cast<TouchLook*>(t.second.target.get()); });
   if (look != glm::vec2(0)) {
     input_.setLookPressed(true);
-    input_.addLookDrag(playerLook(glm::vec2(look.x, -look.y) * kPadLookRate * dt, scene, false));
+    input_.addLookDrag(playerLook(glm::vec2(look.x, -look.y) * kPadLookRate * dt, scene, Looker::Finger));
     padLooking_ = true;
   } else if (padLooking_) {
     padLooking_ = false;

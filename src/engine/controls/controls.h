@@ -54,10 +54,12 @@ class Controls {
   void fingerMove(long long id, glm::vec2 p, glm::vec2 delta, Scene& scene, glm::vec2 screen);
   void fingerUp(long long id, glm::vec2 p, Scene& scene, glm::vec2 screen);
   void updateStick(const Joystick& j, glm::vec2 p, glm::vec2 screen);
+  // What moves the view: its drags are scaled by the player's sensitivity for it.
+  enum class Looker { Finger, MouseDrag, CapturedMouse };
   // A look drag (x right, y up) with the player's sensitivity and invert Y: the mouse has a
   // sensitivity of its own, fingers and the controller share one.
-  static glm::vec2 playerLook(glm::vec2 up, const Scene& scene, bool mouse);
-  void lookBy(glm::vec2 pixelsDown, const Scene& scene, bool mouse);
+  static glm::vec2 playerLook(glm::vec2 up, const Scene& scene, Looker by);
+  void lookBy(glm::vec2 pixelsDown, const Scene& scene, Looker by);
   int slotOf(long long id);
 
   VirtualInput& input_;

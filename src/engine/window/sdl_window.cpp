@@ -14,7 +14,7 @@
 namespace nh {
 namespace {
 
-constexpr long long kMouseFinger = -1;  // the mouse acts as a finger with this id
+constexpr long long kMouseFinger = WindowEvent::kMouseFinger;
 
 Key keyOf(SDL_Scancode code) {
   switch (code) {

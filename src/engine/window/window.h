@@ -38,6 +38,9 @@ struct WindowEvent {
     KeyDown, KeyUp,
     PadAxis, PadButtonDown, PadButtonUp,
   };
+  // The finger id of the mouse's left button, which acts as one more finger.
+  static constexpr long long kMouseFinger = -1;
+
   Type type = Type::Quit;
   long long finger = 0;   // stable id for the life of the touch
   glm::vec2 position{0};  // FingerDown/Move/Up
