@@ -85,6 +85,26 @@ TEST(TestItems, TheMapThePhotosAndTheChest) {
   EXPECT_EQ(t.first("active", "Views/Photo Girl", 26.3, "value", false), 27.5);
 }
 
+// The house photo's view closes by itself after 4 s, or sooner by its back button (MapBack3),
+// which shows and hides with it: the walkthrough up to the look at the photo, then a tap on Back.
+TEST(TestItems, TheHousePhotoClosesSoonerByItsBackButton) {
+  nlohmann::json script = nlohmann::json::array();
+  for (const auto& step : nlohmann::json::parse(readFile(std::string(NH_TEST_DIR) + "/scripts/items_walkthrough.json")))
+    if (step["t"].get<double>() <= 9.0) script.push_back(step);
+  script.push_back({{"t", 10.5}, {"do", "tap"}, {"path", "Views/Photo House/Back"}});
+  SimOptions o;
+  o.scene = "Test Items";
+  o.seconds = 15;
+  Trace t;
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script.dump()))
+    t.lines.push_back(nlohmann::json::parse(l));
+  EXPECT_EQ(t.count("refused"), 0) << "the back button was there to tap";
+  EXPECT_EQ(t.first("active", "Views/Photo House", 0, "value", true), 9.0);
+  EXPECT_EQ(t.first("active", "Views/Photo House", 9.0, "value", false), 10.5);
+  EXPECT_EQ(t.first("active", "Views/Photo House/Back", 9.0, "value", false), 10.5);
+  EXPECT_FALSE(t.first("active", "Views/Photo House", 10.6, "value", true)) << "the 4 s end changes nothing";
+}
+
 TEST(TestItems, TwoFiresTheDropAndTheNewWood) {
   const Trace t = play("items_fire.json", 613);
   EXPECT_EQ(t.count("refused"), 0);
