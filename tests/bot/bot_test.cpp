@@ -80,6 +80,26 @@ TEST(Bot, WalksAroundTheCrateAndTheWallThroughTheDoorway) {
   EXPECT_LT(glm::length(walked.back() - walked[walked.size() - 8]), 1e-4f);
 }
 
+TEST(Bot, ClimbsTheStairsOfTheTestHouseAndComesBackDownThroughItsDoorways) {
+  SimOptions o;
+  o.scene = "Test House";
+  o.seconds = 60;
+  std::vector<json> bot;
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, R"([
+    {"t": 0, "do": "walk_to", "point": [-5, 3.2, 3], "wait": true, "comment": "the bedroom"},
+    {"t": 0, "do": "walk_to", "point": [5, 0, 3], "wait": true, "comment": "the store room"}
+  ])"))
+    if (json line = json::parse(l); line["ev"] == "bot") bot.push_back(line);
+  ASSERT_EQ(bot.size(), 4u);
+  ASSERT_EQ(bot[1]["state"], "arrived") << bot[1].dump();
+  EXPECT_NEAR(bot[1]["at"][1].get<double>(), 3.2, 0.05);
+  ASSERT_EQ(bot[3]["state"], "arrived") << bot[3].dump();
+  EXPECT_NEAR(bot[3]["at"][1].get<double>(), 0, 0.05);
+  // Near the player's own speed of 2 m/s along the way, turns, stairs and doorways included.
+  for (int i : {0, 2})
+    EXPECT_GT(bot[i]["length"].get<double>() / bot[i + 1]["seconds"].get<double>(), 1.6);
+}
+
 TEST(Bot, GivesUpWhereAPlayerCouldNotGoAndSaysWhy) {
   struct Case {
     const char* name;

@@ -11,6 +11,7 @@
 #include "engine/navigation/navigation_system.h"
 #include "engine/sim/json_line.h"
 #include "engine/sim/trace.h"
+#include "platform/components.h"
 #include "platform/fields.h"
 #include "platform/object.h"
 #include "platform/physics.h"
@@ -149,8 +150,31 @@ struct PlayerBot::View {
   bool exact = false;                     // yaw and pitch are the look control's own targets
 };
 
-bool PlayerBot::readView(Scene& scene, View& view) const {
-  GameObject* camera = scene.mainCamera();
+GameObject* PlayerBot::player(Scene& scene) {
+  auto* o = static_cast<GameObject*>(player_.raw());
+  if (!o || !o->activeInHierarchy() || o->tag() != "Player") {
+    o = scene.findWithTag("Player");
+    player_.reset(o);
+  }
+  return o;
+}
+
+GameObject* PlayerBot::camera(Scene& scene) {
+  auto* o = static_cast<GameObject*>(camera_.raw());
+  if (!o || !o->activeInHierarchy() || o->tag() != "MainCamera" || !o->getComponent<Camera>()) {
+    o = scene.mainCamera();
+    camera_.reset(o);
+  }
+  return o;
+}
+
+void PlayerBot::forget() {
+  player_.reset();
+  camera_.reset();
+}
+
+bool PlayerBot::readView(Scene& scene, View& view) {
+  GameObject* camera = this->camera(scene);
   if (!camera) return false;
   const Transform& t = camera->transform();
   view.eye = t.position();
@@ -202,8 +226,9 @@ void PlayerBot::start(Scene& scene, const Action& action, GameObject* target, lo
                       int loads) {
   if (running_) {
     frame_ = frame;
-    giveUp("a later bot action took over", scene.findWithTag("Player"));
+    giveUp("a later bot action took over", player(scene));
   }
+  forget();
   running_ = true;
   wait_ = action.wait;
   kind_ = action.kind;
@@ -229,7 +254,7 @@ void PlayerBot::start(Scene& scene, const Action& action, GameObject* target, lo
   }
   vec(out, "aim", aimPoint());
   if (kind_ == Action::Kind::WalkTo) {
-    GameObject* player = scene.findWithTag("Player");
+    GameObject* player = this->player(scene);
     std::string why = "there is no active object tagged \"Player\"";
     if (player && plan(scene, player->transform().position(), why)) {
       vec(out, "goal", goal_);
@@ -257,7 +282,7 @@ std::optional<glm::vec2> PlayerBot::steer(Scene& scene, long long frame, int loa
     tap(scene);
     return std::nullopt;
   }
-  GameObject* player = scene.findWithTag("Player");
+  GameObject* player = this->player(scene);
   if (hasTarget_ && target_.gone()) {
     giveUp("the target is gone", player);
     return std::nullopt;
@@ -334,6 +359,7 @@ std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const
   const bool strayed =
       next_ > 0 && flatDistanceToSegment(p, path_.corners[next_ - 1], path_.corners[next_]) > kStray;
   if (strayed || (frame_ - plannedAt_) * dt_ >= kReplanSeconds - 1e-9) {
+    forget();  // found again from the next frame on
     std::string why;
     if (!plan(scene, p, why)) {
       giveUp(why, &player);

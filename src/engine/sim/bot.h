@@ -56,7 +56,13 @@ class PlayerBot {
 
  private:
   struct View;
-  bool readView(Scene& scene, View& view) const;
+  bool readView(Scene& scene, View& view);
+  // The player (tagged "Player") and the main camera: the scene's lookups walk every object,
+  // so the bot keeps what it found while it stays active with its tag, and looks again at
+  // the start of an action and whenever a walk plans.
+  GameObject* player(Scene& scene);
+  GameObject* camera(Scene& scene);
+  void forget();
   // The drag that turns the view toward (yaw, pitch) this frame, at most kTurnRate.
   glm::vec2 turnToward(const View& view, float yaw, float pitch) const;
   std::optional<glm::vec2> walk(Scene& scene, GameObject& player, const View& view);
@@ -81,6 +87,7 @@ class PlayerBot {
   bool hasTarget_ = false;    // the action named an object
   std::string targetPath_;
   std::string text_;          // tap_prompt
+  RefBase player_, camera_;
   glm::vec3 point_{0.0f};     // the action's point
   float radius_ = 0;
   double seconds_ = 0;

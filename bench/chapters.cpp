@@ -1,0 +1,137 @@
+// Chapters headless: how long a load takes (the walkable mesh's bake included), the frame
+// times of a whole play by the sim's bot, and how many times faster than real time it runs.
+// Each scene is measured beside the Test Room standing still, the peer of the same run.
+//
+//   nh_bench_chapters [--play SCENE SCRIPT [SECONDS]]... [--loads N]
+//
+// SCRIPT is a sim script (bot actions with "wait"); the play ends when its last action has
+// ended, or after SECONDS of game time (default 1800). Without --play: the Test House toured
+// by bench/house_tour.json and the Test Room played by tests/player/scripts/new_player.json.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/game_scenes.h"
+#include "engine/sim/runner.h"
+#include "engine/sim/script.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Play {
+  std::string scene, script;
+  double seconds = 1800;
+};
+
+double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, std::size_t(p * double(v.size())))];
+}
+
+struct Figures {
+  double loadMedian = 0, loadMax = 0;  // one frame's run, the load included
+  double game = 0, wall = 0;           // seconds of the play
+  double p50 = 0, p99 = 0, max = 0;    // frame times, ms
+  long long frames = 0;
+  bool ended = false;                  // the script's last action ended before the time limit
+};
+
+Figures measure(const Play& play, int loads) {
+  const std::string assets = NH_ASSET_DIR;
+  Figures f;
+  std::vector<double> loadTimes;
+  for (int i = 0; i < loads; ++i) {
+    nh::SimOptions o;
+    o.scene = play.scene;
+    o.frames = 1;
+    const auto start = Clock::now();
+    nh::runSim(nh::gameSceneFactory(assets), o, {}, [](const std::string&) {});
+    loadTimes.push_back(ms(Clock::now() - start));
+  }
+  f.loadMedian = percentile(loadTimes, 0.5);
+  f.loadMax = percentile(loadTimes, 1.0);
+
+  nh::Script script;
+  if (!play.script.empty()) script = nh::loadScript(play.script);
+  // A stop after the last action: with "wait" it comes when the last bot action ends.
+  nh::Action stop;
+  stop.kind = nh::Action::Kind::Stop;
+  stop.index = int(script.actions.size());
+  stop.t = script.lastTime();
+  if (!play.script.empty()) script.actions.push_back(stop);
+  nh::SimOptions o;
+  o.scene = play.scene;
+  o.seconds = play.seconds;
+  o.seed = 1;
+  std::vector<double> frames;
+  auto last = Clock::now();
+  const auto begin = last;
+  nh::SimHooks hooks;
+  hooks.interrupted = [&] {
+    const auto now = Clock::now();
+    frames.push_back(ms(now - last));
+    last = now;
+    return false;
+  };
+  const nh::SimResult r =
+      nh::runSim(nh::gameSceneFactory(assets), o, script, [](const std::string&) {}, hooks);
+  if (!r.loadError.empty()) {
+    std::fprintf(stderr, "%s: %s\n", play.scene.c_str(), r.loadError.c_str());
+    std::exit(1);
+  }
+  f.wall = std::chrono::duration<double>(Clock::now() - begin).count();
+  f.frames = r.frames;
+  f.game = double(r.frames) * o.dt;
+  f.ended = r.stopped;
+  if (!frames.empty()) frames.erase(frames.begin());  // the load and the first frame
+  f.p50 = percentile(frames, 0.5);
+  f.p99 = percentile(frames, 0.99);
+  f.max = percentile(frames, 1.0);
+  return f;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string assets = NH_ASSET_DIR;
+  std::vector<Play> plays;
+  int loads = 15;
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (flag == "--play" && i + 2 < argc) {
+      Play p{argv[i + 1], argv[i + 2]};
+      i += 2;
+      if (i + 1 < argc && argv[i + 1][0] != '-') p.seconds = std::atof(argv[++i]);
+      plays.push_back(p);
+    } else if (flag == "--loads" && i + 1 < argc) {
+      loads = std::max(1, std::atoi(argv[++i]));
+    } else {
+      std::fprintf(stderr, "usage: nh_bench_chapters [--play SCENE SCRIPT [SECONDS]]... [--loads N]\n");
+      return 2;
+    }
+  }
+  if (plays.empty()) {
+    plays.push_back({"Test House", assets + "/../bench/house_tour.json"});
+    plays.push_back({"Test Room", assets + "/../tests/player/scripts/new_player.json"});
+  }
+  // The peer: the Test Room standing still for a minute.
+  const Figures peer = measure({"Test Room", "", 60}, loads);
+  std::printf("%-12s %9s %8s %8s %9s %8s %8s %8s %9s %6s\n", "scene", "load ms", "(max)",
+              "/peer", "played s", "p50 ms", "p99 ms", "max ms", "x real", "/peer");
+  auto row = [&](const std::string& name, const Figures& f) {
+    std::printf("%-12s %9.2f %8.2f %8.2f %9.1f %8.3f %8.3f %8.3f %9.0f %6.2f%s\n", name.c_str(),
+                f.loadMedian, f.loadMax, f.loadMedian / peer.loadMedian, f.game, f.p50, f.p99,
+                f.max, f.game / f.wall, (f.game / f.wall) / (peer.game / peer.wall),
+                f.ended || &f == &peer ? "" : "  (time limit: the script did not end)");
+  };
+  row("(peer)", peer);
+  for (const Play& p : plays) row(p.scene, measure(p, loads));
+  return 0;
+}
