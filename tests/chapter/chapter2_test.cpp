@@ -25,6 +25,44 @@ namespace {
 
 using Json = nlohmann::json;
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<Json> play(const std::string& scene, double seconds, const std::string& scriptFile) {
+  SimOptions o;
+  o.scene = scene;
+  o.seconds = seconds;
+  std::vector<Json> out;
+  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/" + scriptFile);
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
+    out.push_back(Json::parse(l));
+  return out;
+}
+
+// The time of the first line of `ev` on `obj` (with that value, when given) from `from` on.
+std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
+                            const std::string& obj, const Json& value = {}, double from = 0) {
+  for (const Json& l : trace)
+    if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
+        (value.is_null() || l.value("value", Json()) == value))
+      return l["t"].get<double>();
+  return std::nullopt;
+}
+
+// How many dolls the trace shows being placed at their spawn points.
+int placed(const std::vector<Json>& trace, double from, double to) {
+  int n = 0;
+  for (const Json& l : trace)
+    if (l["ev"] == "active" && l["value"] == true && l.value("obj", "").rfind("Dolls/", 0) == 0 &&
+        l["t"].get<double>() >= from - 1e-9 && l["t"].get<double>() <= to + 1e-9)
+      ++n;
+  return n;
+}
+
 std::unique_ptr<Scene> loadChapter(Services& services) {
   services.log = [](std::string_view) {};
   SceneLoader loader(gameRegistry(), NH_ASSET_DIR);
@@ -91,6 +129,24 @@ TEST(Chapter2, EveryPlaceADollMayWaitCanBeWalkedToAndSeen) {
     ASSERT_TRUE(scene->physics().raycast(eye, glm::normalize(toDoll), 3.0f, seen, hit));
     EXPECT_EQ(&hit.collider->gameObject(), &doll) << "the ray meets " << hit.collider->gameObject().name();
   }
+}
+
+// With a doll in hand its touch takes the doll back and places another; it stands off, so the
+// player gets away; with empty hands the same touch is the catch and the game-over panel.
+TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
+  const auto trace = play("Chapter 2", 34, "chapter2_catch.json");
+  EXPECT_EQ(placed(trace, 0, 0), 1) << "one doll waits from the start";
+  const auto taken = first(trace, "active", "Main Camera/Held Doll", false);
+  ASSERT_TRUE(taken);
+  EXPECT_NEAR(*taken, 12, 1e-3);
+  EXPECT_EQ(first(trace, "active", "Enemy/Taken Doll", true), taken);
+  EXPECT_NEAR(*first(trace, "active", "Enemy/Taken Doll", false) - *taken, 10, 0.02);
+  EXPECT_EQ(placed(trace, *taken, *taken), 1) << "a new doll somewhere";
+  // Not killed for it: the scream comes only with the empty-handed touch at 25 s.
+  const auto scream = first(trace, "active", "Enemy/Scream", true);
+  ASSERT_TRUE(scream);
+  EXPECT_NEAR(*scream, 25, 1e-3);
+  EXPECT_NEAR(*first(trace, "active", "Game Over/Panel", true) - *scream, 8, 0.02);
 }
 
 }  // namespace
