@@ -3,7 +3,9 @@
 // chapter from the main menu's buttons to its end panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <optional>
 #include <sstream>
 
@@ -32,10 +34,20 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-std::vector<Json> play(const std::string& scene, double seconds, const std::string& scriptFile) {
+// A store whose only value is the captions setting.
+std::string captionsOn() {
+  const auto dir = std::filesystem::temp_directory_path() / "nh_chapter2_captions";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "store.json") << R"({"nighthouse-store": 1, "values": {"captions": {"int": 1}}})";
+  return dir.string();
+}
+
+std::vector<Json> play(const std::string& scene, double seconds, const std::string& scriptFile,
+                       const std::string& store = "") {
   SimOptions o;
   o.scene = scene;
   o.seconds = seconds;
+  o.storeFolder = store;
   std::vector<Json> out;
   const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/" + scriptFile);
   for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
@@ -147,6 +159,19 @@ TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
   ASSERT_TRUE(scream);
   EXPECT_NEAR(*scream, 25, 1e-3);
   EXPECT_NEAR(*first(trace, "active", "Game Over/Panel", true) - *scream, 8, 0.02);
+  for (const Json& l : trace) EXPECT_NE(l["ev"], "caption") << "captions are off unless set";
+}
+
+// With the captions setting on, what matters is told: the thing's steps and scream, the
+// thunder, the laugh in the nursery.
+TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
+  const auto trace = play("Chapter 2", 34, "chapter2_catch.json", captionsOn());
+  std::set<std::string> told;
+  for (const Json& l : trace)
+    if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
+  for (const char* text : {"[slow, dragging steps]", "[a scream, right in your face]", "[thunder]",
+                           "[a child laughs in the nursery]"})
+    EXPECT_TRUE(told.count(text)) << text;
 }
 
 }  // namespace
