@@ -146,18 +146,19 @@ TEST(Chapter2, EveryPlaceADollMayWaitCanBeWalkedToAndSeen) {
 // With a doll in hand its touch takes the doll back and places another; it stands off, so the
 // player gets away; with empty hands the same touch is the catch and the game-over panel.
 TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
-  const auto trace = play("Chapter 2", 34, "chapter2_catch.json");
+  const auto trace = play("Chapter 2", 39, "chapter2_catch.json");
   EXPECT_EQ(placed(trace, 0, 0), 1) << "one doll waits from the start";
   const auto taken = first(trace, "active", "Main Camera/Held Doll", false);
   ASSERT_TRUE(taken);
-  EXPECT_NEAR(*taken, 12, 1e-3);
+  EXPECT_NEAR(*taken, 18, 1e-3);
   EXPECT_EQ(first(trace, "active", "Enemy/Taken Doll", true), taken);
   EXPECT_NEAR(*first(trace, "active", "Enemy/Taken Doll", false) - *taken, 10, 0.02);
   EXPECT_EQ(placed(trace, *taken, *taken), 1) << "a new doll somewhere";
-  // Not killed for it: the scream comes only with the empty-handed touch at 25 s.
+  // Not killed for it, not even by a second touch: the scream comes only with the
+  // empty-handed touch at 30 s.
   const auto scream = first(trace, "active", "Enemy/Scream", true);
   ASSERT_TRUE(scream);
-  EXPECT_NEAR(*scream, 25, 1e-3);
+  EXPECT_NEAR(*scream, 30, 1e-3);
   EXPECT_NEAR(*first(trace, "active", "Game Over/Panel", true) - *scream, 8, 0.02);
   for (const Json& l : trace) EXPECT_NE(l["ev"], "caption") << "captions are off unless set";
 }
@@ -165,7 +166,7 @@ TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
 // With the captions setting on, what matters is told: the thing's steps and scream, the
 // thunder, the laugh in the nursery.
 TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
-  const auto trace = play("Chapter 2", 34, "chapter2_catch.json", captionsOn());
+  const auto trace = play("Chapter 2", 39, "chapter2_catch.json", captionsOn());
   std::set<std::string> told;
   for (const Json& l : trace)
     if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
