@@ -92,13 +92,13 @@ TEST(TestRoom, TheRoadFromTheTorchToTheOpenDoor) {
 }
 
 TEST(TestRoom, TheDeskDrawersFromTheBottomUp) {
-  const Trace t = play(readFile(std::string(NH_TEST_DIR) + "/scripts/test_room_desk.json"), 6);
+  const Trace t = play(readFile(std::string(NH_TEST_DIR) + "/scripts/test_room_desk.json"), 8);
   EXPECT_EQ(t.count("refused"), 0);
   struct Drawer { const char* drawer; const char* item; double tap; double taken; };
   const Drawer drawers[] = {
       {"Room/Desk/Bangle Drawer", "Room/Desk/Bangle Drawer/Bangle", 1.0, 2.0},
       {"Room/Desk/Match Drawer", "Room/Desk/Match Drawer/Matchbox", 3.0, 4.0},
-      {"Room/Desk/Note Drawer", "Room/Desk/Note Drawer/Note", 5.0, -1},  // the note stays
+      {"Room/Desk/Note Drawer", "Room/Desk/Note Drawer/Note", 5.0, 6.0},
   };
   for (const Drawer& d : drawers) {
     SCOPED_TRACE(d.drawer);
@@ -106,11 +106,6 @@ TEST(TestRoom, TheDeskDrawersFromTheBottomUp) {
     const auto shown = t.first("active", d.item, 0, "value", true);
     ASSERT_TRUE(shown);
     EXPECT_NEAR(*shown, d.tap + 0.2, 1.0 / 60 + 1e-6);
-    if (d.taken < 0) {
-      EXPECT_FALSE(t.first("destroyed", d.item));
-      EXPECT_FALSE(t.first("animator", d.drawer, 0, "flag", "close"));
-      continue;
-    }
     EXPECT_EQ(t.first("destroyed", d.item), d.taken);
     // Closed from the frame after the item is gone.
     const auto closed = t.first("animator", d.drawer, 0, "flag", "close");
@@ -119,6 +114,13 @@ TEST(TestRoom, TheDeskDrawersFromTheBottomUp) {
   }
   EXPECT_EQ(t.first("active", "Canvas/Inventory/Bangle", 0, "value", true), 2.0);
   EXPECT_EQ(t.first("active", "Canvas/Inventory/Matches", 0, "value", true), 4.0);
+  // The note is read full screen, the controls out of the way, until Back.
+  EXPECT_EQ(t.first("active", "Views/Note View", 0, "value", true), 6.0);
+  EXPECT_EQ(t.first("active", "Views/Note Back", 0, "value", true), 6.0);
+  EXPECT_TRUE(t.first("active", "Canvas/Controls", 6.0, "value", false));
+  EXPECT_EQ(t.first("active", "Views/Note View", 6.0, "value", false), 7.0);
+  EXPECT_EQ(t.first("active", "Views/Note Back", 6.0, "value", false), 7.0);
+  EXPECT_TRUE(t.first("active", "Canvas/Controls", 7.0, "value", true));
 }
 
 TEST(TestRoom, TheBookRevealsTheSecondDoor) {

@@ -1,6 +1,6 @@
 // Paints the pictures of the house's paper items into assets/images/items/: the map of the house,
-// three old photos and the note that gives the chest's code. Run after changing a picture (or
-// the Test Items chest's code) and check the PNGs in:
+// three old photos, the note in the Test Room's desk and the note that gives the chest's code.
+// Run after changing a picture (or the Test Items chest's code) and check the PNGs in:
 //
 //   build/release/tools/pictures/nh_paint_items assets [CODE]
 //
@@ -138,6 +138,19 @@ void paintClue(Canvas& c, Font& hand, const std::string& code) {
   hand.draw(c, note, c.w * 0.5f - hand.width(note, c.h * 0.12f) * 0.5f, c.h * 0.85f, c.h * 0.12f, kInk, 0.85f);
 }
 
+// The note in the Test Room's desk, in a hurried hand.
+void paintNote(Canvas& c, Font& hand) {
+  agePaper(c, 5, true);
+  const char* lines[] = {"The key is in the", "top drawer.", "Keep the torch on.", "It hates the light."};
+  const float size = c.h * 0.085f;
+  float y = c.h * 0.2f;
+  for (const char* line : lines) {
+    hand.draw(c, line, c.w * 0.12f, y, size, kInk, 0.9f);
+    y += size * 1.45f;
+  }
+  hand.draw(c, "- M.", c.w * 0.62f, y + size * 0.6f, size, kInk, 0.85f);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -174,6 +187,9 @@ int main(int argc, char** argv) {
   Canvas photo3(480, 600);
   paintPhoto(photo3, 13, girl);
   save(photo3, "photo_girl.png");
+  Canvas note(480, 600);
+  paintNote(note, hand);
+  save(note, "note_room.png");
   Canvas clue(512, 384);
   paintClue(clue, hand, code);
   save(clue, "clue_" + code + ".png");
