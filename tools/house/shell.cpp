@@ -82,6 +82,7 @@ struct Storey {
 struct Opening {
   std::string name;
   bool window;
+  bool hidden = false;  // no casings or linings: whatever fills it passes for the wall
   int storey;
   char axis;    // the wall line is x = line ('x') or z = line ('z')
   double line;  // where the wall line is
@@ -184,6 +185,7 @@ class Writer {
              thick_, thick_ + 0.02, trim, false);
       int windows = 0;
       for (const Opening* o : here) {
+        if (o->hidden) continue;
         Json group = Json::array();
         const Rect h = hole(*o, s.floor);
         casing(group, side, h, o->window, trim);
@@ -257,6 +259,7 @@ class Writer {
       op.name = o.value("name", window ? "Window" : "Doorway");
       const std::string where = std::string(key) + " '" + op.name + "'";
       op.storey = o.at("storey").get<int>();
+      op.hidden = o.value("hidden", false);
       if (o.contains("wallX")) {
         op.axis = 'x';
         op.line = num(o, "wallX", where);
