@@ -3,11 +3,11 @@
 // with the enemy as the scene has it (`figure:1`) and with its renderers switched off and the
 // old figure built in their place (`figure:0`: a capsule body, a ball head, a bar of eyes, two
 // capsule arms). Same scene, same walk, same run: the ratio of the two is the figure's price.
+// Resident memory is compared between builds in processes of their own (bench/README.md).
 // Run: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 nh_bench_figure (llvmpipe drawing on the
 // calling thread: `frame_cpu_ms`, the CPU time of a whole frame, holds on a loaded machine,
 // where `fps` does not).
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -34,13 +34,6 @@ nh::Window& window() {
     return nh::openSdlWindow({"bench", {1280, 720}, false, false, false});
   }();
   return *w;
-}
-
-double residentMb() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return double(resident) * 4096.0 / (1024.0 * 1024.0);
 }
 
 // CPU time of this thread. With LP_NUM_THREADS=0 llvmpipe rasterises on it too, so this is the
@@ -79,7 +72,6 @@ void oldFigure(nh::Scene& scene, nh::GameObject& enemy) {
 }
 
 void BM_CatchFigure(benchmark::State& state) {
-  const double before = residentMb();
   auto game = std::make_unique<nh::WindowedGame>(
       window(), options(),
       [](const nh::BackendOptions& b) { return nh::gameSceneFactory(NH_ASSET_DIR, b); });
@@ -107,7 +99,6 @@ void BM_CatchFigure(benchmark::State& state) {
   state.counters["tris"] = tris / n;
   state.counters["submit_ms"] = submit / n;
   state.counters["frame_cpu_ms"] = (threadCpuMs() - cpuStart) / n;
-  state.counters["rss_mb"] = residentMb() - before;
 }
 // Alternating, so a change in the machine's load falls on both.
 BENCHMARK(BM_CatchFigure)
