@@ -97,6 +97,42 @@ TEST(TestRoom, BeforeTheTorchTheWallAndTheDoorReadFaintly) {
   EXPECT_LT(meanBrightness(room, size, {0, 0}, {1, 1}), 45);
 }
 
+// How much of the box from `a` to `b` (fractions of the picture) differs between two pictures.
+float changed(const std::vector<std::uint8_t>& x, const std::vector<std::uint8_t>& y, glm::ivec2 size,
+              glm::vec2 a, glm::vec2 b) {
+  int n = 0, off = 0;
+  for (int row = int(a.y * size.y); row < int(b.y * size.y); ++row)
+    for (int col = int(a.x * size.x); col < int(b.x * size.x); ++col, ++n) {
+      const std::size_t i = (std::size_t(row) * size.x + col) * 4;
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(int(x[i + c]) - int(y[i + c])));
+      if (d > 12) ++off;
+    }
+  return n ? float(off) / n : 0;
+}
+
+// The torch in hand shows in the lower right, clear of the JUMP button, so both read.
+TEST(TestRoom, TheHeldTorchStaysClearOfTheJumpButton) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  WindowedGame game(*window, roomOptions("nh_test_room_held_store"),
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+  std::string error;
+  ASSERT_TRUE(game.load("Test Room", error)) << error;
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  const glm::ivec2 size = game.size();
+  const std::vector<std::uint8_t> empty = game.pixels();
+  game.scene().findPath("Torch Mount/Held Torch")->setActive(true);
+  ASSERT_TRUE(game.frame(1.0f / 60));
+  const std::vector<std::uint8_t> held = game.pixels();
+  // JUMP: 140 reference pixels square, 60 from the right and bottom edges of 1280x720, and a
+  // margin of 30 around it, so the two do not run into one another.
+  const glm::vec2 jumpMin{1050 / 1280.0f, 490 / 720.0f}, jumpMax{1250 / 1280.0f, 690 / 720.0f};
+  EXPECT_LT(changed(empty, held, size, jumpMin, jumpMax), 0.01f) << "the torch covers JUMP";
+  EXPECT_GT(changed(empty, held, size, {0.55f, 0.6f}, {0.84f, 1}), 0.02f) << "no torch in hand";
+}
+
 // The mark at the view's centre: faint on the dark room, brighter while a prompt is offered.
 TEST(TestRoom, TheAimMarkSitsAtTheCentreAndBrightensOnAPrompt) {
   std::string why;
