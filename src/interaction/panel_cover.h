@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the on-screen controls off while a panel holds the view (the game-over panel, the
 // enemy's face, the end panel): the joystick and the buttons are not drawn over it and take
-// no finger. It gives back only what it took away, so a cut-scene that hides the controls
-// itself is left to show them again.
+// no finger, even when something shows them again while the panel is up. It gives back only
+// what it took away, so a cut-scene that hides the controls itself is left to show them again.
 #include <vector>
 
 #include "platform/behaviour.h"

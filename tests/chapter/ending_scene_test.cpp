@@ -78,8 +78,15 @@ TEST(TestEndingScene, TheWalkthroughPlaysTheEntranceTheWayOutAndTheClosing) {
   for (const Json& l : trace)
     if (l["ev"] == "text" && l["obj"] == "Canvas/Chapter Card/Time" && l["t"].get<double>() > *entry)
       ADD_FAILURE() << "the run timer moved on to " << l["value"];
-  // The joystick is back at the close: the last push walks the player.
-  EXPECT_TRUE(first(trace, "enabled", "Player/Footsteps", true, 51));
+  // The closing gives the controls back as the end panel shows, and they step aside under it
+  // in the same frame: the last push walks no one.
+  const auto panel = first(trace, "active", "Canvas/End Panel", true);
+  ASSERT_TRUE(panel);
+  const auto back = first(trace, "active", "Canvas/Controls", true, *panel - 0.1);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(*back, *panel, 0.04);
+  EXPECT_EQ(first(trace, "active", "Canvas/Controls", false, *back), back);
+  EXPECT_FALSE(first(trace, "enabled", "Player/Footsteps", true, 51));
   // Nobody was caught.
   EXPECT_FALSE(first(trace, "active", "Canvas/Game Over", true));
 }

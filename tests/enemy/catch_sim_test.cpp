@@ -58,7 +58,7 @@ TEST(TestCatchScene, ACatchScreamsThenShowsTheImageAndTheGameOverPanel) {
   // and comes back, for the figure holds the player.
   const auto trace = play("Test Catch", 14, R"([
       {"t": 2, "do": "move", "path": "Player", "position": [0.9, 0, -1.0]},
-      {"t": 12, "do": "active", "path": "Canvas/Game Over", "value": false}])");
+      {"t": 12, "do": "active", "path": "Game Over/Panel", "value": false}])");
   const std::optional<double> caught = first(trace, "active", "Enemy/Scream");
   ASSERT_TRUE(caught);
   EXPECT_NEAR(*caught, 2, 1e-6);
@@ -68,13 +68,13 @@ TEST(TestCatchScene, ACatchScreamsThenShowsTheImageAndTheGameOverPanel) {
   EXPECT_EQ(first(trace, "enabled", "Enemy/Steps", 0, "value", false), caught);
   const auto image = first(trace, "active", "Canvas/Scare", 0, "value", true);
   const auto gone = first(trace, "destroyed", "Canvas/Scare");
-  const auto panel = first(trace, "active", "Canvas/Game Over", 0, "value", true);
+  const auto panel = first(trace, "active", "Game Over/Panel", 0, "value", true);
   ASSERT_TRUE(image && gone && panel);
   EXPECT_NEAR(*image - *caught, 5, 1e-6);
   EXPECT_NEAR(*gone - *caught, 7, 1e-6);
   EXPECT_NEAR(*panel - *caught, 8, 1e-6);
-  const auto hidden = first(trace, "active", "Canvas/Game Over", 0, "value", false);
-  const auto again = first(trace, "active", "Canvas/Game Over", 11.5, "value", true);
+  const auto hidden = first(trace, "active", "Game Over/Panel", 0, "value", false);
+  const auto again = first(trace, "active", "Game Over/Panel", 11.5, "value", true);
   ASSERT_TRUE(hidden && again);
   EXPECT_NEAR(*hidden, 12, 1e-6);
   EXPECT_NEAR(*again, 12, 1e-6) << "re-shown by that frame's sequences";

@@ -57,6 +57,9 @@ TEST(TestItems, TheMapThePhotosAndTheChest) {
   // The map: 3 s of view, then the map button (hidden while the view is open again).
   EXPECT_EQ(t.first("active", "Views/Map View", 0, "value", true), 1.8);
   EXPECT_NEAR(*t.first("active", "Views/Map View", 1.8, "value", false), 4.8, 1e-6);
+  // The stick and its buttons step aside while the map is looked at.
+  EXPECT_NEAR(*t.first("active", "Canvas/Controls", 0, "value", false), 1.8, 1e-6);
+  EXPECT_NEAR(*t.first("active", "Canvas/Controls", 1.8, "value", true), 4.8, 1e-6);
   // Shown from the frame after the map is gone, but hidden again in that frame while the view
   // is open: it stays up from the frame the view closes.
   const auto mapButton = t.first("active", "Canvas/Map Button", 4.8, "value", true);

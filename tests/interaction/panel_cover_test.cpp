@@ -50,6 +50,18 @@ TEST(PanelCover, LeavesControlsACutSceneHidTo) {
   EXPECT_FALSE(s.controls.activeSelf()) << "the cut-scene shows them again, not the cover";
 }
 
+TEST(PanelCover, ControlsShownAgainUnderAPanelStepAsideAgain) {
+  Screen s;
+  s.gameOver.setActive(true);
+  s.game.step();
+  s.controls.setActive(true);  // a cut-scene ends behind the panel and gives the controls back
+  s.game.step();
+  EXPECT_FALSE(s.controls.activeSelf());
+  s.gameOver.setActive(false);
+  s.game.step();
+  EXPECT_TRUE(s.controls.activeSelf());
+}
+
 TEST(PanelCover, AGonePanelHoldsNothing) {
   Screen s;
   s.face.setActive(true);
