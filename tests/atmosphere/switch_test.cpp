@@ -26,14 +26,16 @@ TEST(Muscic, OnWithNoActiveAmbOnlyReloads) {
 }
 
 TEST(Muscic, HeldWhileTheChapterCannotLoadItAsksAgainEachFrame) {
-  // The game's own index has no "Chapter 1" yet: each request fails, the game stays, and the
-  // button held for six frames asks six times.
+  // The scenes this run may load leave "Chapter 1" out: each request fails, the game stays,
+  // and the button held for six frames asks six times.
   SimOptions o;
   o.scene = "Test Storm";
   o.seconds = 2;
+  const std::string script = R"([{"t": 0, "do": "scenes", "files": {"Main Menu": ")" +
+                             std::string(NH_ASSET_DIR) + R"(/scenes/main_menu.json"}},
+    {"t": 1, "do": "hold", "button": "off", "seconds": 0.09}])";
   Trace trace;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o,
-                                       R"([{"t": 1, "do": "hold", "button": "off", "seconds": 0.09}])"))
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
     trace.lines.push_back(nlohmann::json::parse(l));
   EXPECT_EQ(trace.all("load").size(), 6u);
   EXPECT_EQ(trace.all("loadFailed").size(), 6u);

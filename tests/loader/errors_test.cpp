@@ -95,7 +95,7 @@ const BadCase kBadCases[] = {
      "Probe 'level' is the behaviour's own state, not a setting"},
     {"a path that names nothing",
      R"({"name": "x", "objects": [{"name": "Room"}, {"name": "A", "behaviours": [{"behaviour": "Probe", "target": @"Room/Lamp"}]}]})",
-     "A: path 'Room/Lamp' names no object: 'Room' has no child 'Lamp'"},
+     "A: Probe 'target': path 'Room/Lamp' names no object: 'Room' has no child 'Lamp'"},
     {"a reference to the wrong kind",
      R"({"name": "x", "objects": [{"name": "Room"}, {"name": "A", "behaviours": [{"behaviour": "Probe", "light": @"Room"}]}]})",
      "Probe 'light' needs an object with a Light, but 'Room' has none"},
@@ -179,7 +179,7 @@ TEST(Loader, ReportsEveryProblemAndBuildsNothing) {
     const std::string m = e.what();
     EXPECT_EQ(std::count(m.begin(), m.end(), '\n'), 3) << m;  // four problems, one a line
     for (const char* part : {":2:28: error: A: 'layer'", ":2:79: error: A: Light 'range'",
-                             ":3:67: error: B: path 'Nowhere'", ":3:88: error: B: Probe 'colour'"})
+                             ":3:67: error: B: Probe 'target': path 'Nowhere'", ":3:88: error: B: Probe 'colour'"})
       EXPECT_NE(m.find(part), std::string::npos) << part << "\n" << m;
   }
 }

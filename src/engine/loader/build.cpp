@@ -15,7 +15,10 @@ class Builder final : public ReadContext {
  public:
   Builder(Scene& scene, const Registry& registry, const LayerTable& layers, Problems& problems,
           bool warnUnassigned)
-      : scene_(scene), registry_(registry), layers_(layers), problems_(problems),
+      : scene_(scene),
+        registry_(registry),
+        layers_(layers),
+        problems_(problems),
         warnUnassigned_(warnUnassigned) {}
 
   void build(const std::vector<std::unique_ptr<PlanNode>>& roots) {
@@ -47,8 +50,8 @@ class Builder final : public ReadContext {
   GameObject& owner() override { return hook_->component->gameObject(); }
   GameObject* object(const Json& path) override {
     if (path.is_string()) return resolve({hook_->value.doc, &path}, hook_->base, hook_->object);
-    error(path, "expects a path of object names (\"House/Kitchen/Drawer\"), found " +
-                    describe(path));
+    error(path,
+          "expects a path of object names (\"House/Kitchen/Drawer\"), found " + describe(path));
     return nullptr;
   }
   Object* target(const Json& path, const RefKind& kind) override {
@@ -99,8 +102,9 @@ class Builder final : public ReadContext {
       if (it == layers_.end()) {
         std::string names;
         for (auto& [name, n] : layers_) names += (names.empty() ? "" : ", ") + name;
-        problems_.error(*node.layer.doc, v, node.path(),
-                        fmt::format("unknown layer {} (the scene's layers: {})", describe(v), names));
+        problems_.error(
+            *node.layer.doc, v, node.path(),
+            fmt::format("unknown layer {} (the scene's layers: {})", describe(v), names));
         return;
       }
       layer = it->second;
@@ -140,7 +144,10 @@ class Builder final : public ReadContext {
 
   // The object a path names, read from `base` (a prefab's root) or the scene root. A path
   // starting with '/' is always read from the scene root; "." is the base itself.
-  GameObject* resolve(const Source& s, const PlanNode* base, const std::string& object) {
+  // `field` ("start 'cat'"), when given, leads each message, so a problem names its setting.
+  GameObject* resolve(const Source& s, const PlanNode* base, const std::string& object,
+                      const std::string& field = "") {
+    const std::string lead = field.empty() ? "" : field + ": ";
     std::string_view path = s.value->get_ref<const std::string&>();
     const GameObject* at = nullptr;  // null: the scene root
     if (!path.empty() && path[0] == '/') {
@@ -151,7 +158,8 @@ class Builder final : public ReadContext {
     }
     const std::string full(s.value->get_ref<const std::string&>());
     if (path.empty()) {
-      problems_.error(*s.doc, *s.value, object, "an empty path names no object (use null for none)");
+      problems_.error(*s.doc, *s.value, object,
+                      lead + "an empty path names no object (use null for none)");
       return nullptr;
     }
     while (true) {
@@ -165,14 +173,14 @@ class Builder final : public ReadContext {
       const std::string where = at ? "'" + at->path() + "'" : std::string("the scene root");
       if (count == 0) {
         problems_.error(*s.doc, *s.value, object,
-                        fmt::format("path '{}' names no object: {} has no child '{}'", full,
+                        fmt::format("{}path '{}' names no object: {} has no child '{}'", lead, full,
                                     where, step));
         return nullptr;
       }
       if (count > 1) {
         problems_.error(*s.doc, *s.value, object,
-                        fmt::format("path '{}' is ambiguous: {} has {} children named '{}'", full,
-                                    where, count, step));
+                        fmt::format("{}path '{}' is ambiguous: {} has {} children named '{}'", lead,
+                                    full, where, count, step));
         return nullptr;
       }
       if (slash == std::string_view::npos) return found;
@@ -182,7 +190,7 @@ class Builder final : public ReadContext {
   }
 
   void resolveRef(PendingRef& p) {
-    GameObject* o = resolve(p.path, p.base, p.object);
+    GameObject* o = resolve(p.path, p.base, p.object, p.field);
     if (!o) return;
     Object* target = p.kind->pick(*o);
     if (!target) {
@@ -196,7 +204,7 @@ class Builder final : public ReadContext {
 
   void resolveBinding(PendingBinding& p) {
     const Json& entry = *p.entry.value;
-    GameObject* target = resolve({p.entry.doc, &entry["target"]}, p.base, p.object);
+    GameObject* target = resolve({p.entry.doc, &entry["target"]}, p.base, p.object, p.field);
     if (!target) return;
     p.binding->target.reset(target);
     const Json& behaviourAt = entry["behaviour"];
@@ -227,10 +235,10 @@ class Builder final : public ReadContext {
       names += (names.empty() ? "" : ", ") + name;
     }
     if (!parameter) {
-      problems_.error(*p.entry.doc, entry["operation"], p.object,
-                      fmt::format("{}: {} has no operation '{}' ({})", p.field,
-                                  p.binding->behaviour, p.binding->operation,
-                                  names.empty() ? "it has none" : "it has: " + names));
+      problems_.error(
+          *p.entry.doc, entry["operation"], p.object,
+          fmt::format("{}: {} has no operation '{}' ({})", p.field, p.binding->behaviour,
+                      p.binding->operation, names.empty() ? "it has none" : "it has: " + names));
       return;
     }
     auto a = entry.find("argument");
@@ -239,14 +247,14 @@ class Builder final : public ReadContext {
     // "3" and 3 are the same argument; check now that it will parse.
     const std::string& want = *parameter;
     OperationArg parsed;
-    const bool fits = want.empty() ? false
+    const bool fits = want.empty()       ? false
                       : want == "string" ? a->is_string()
                                          : parseArgument(want, p.binding->argument, parsed);
     if (!fits)
-      problems_.error(*p.entry.doc, *a, p.object,
-                      fmt::format("{}: {} takes {}, found {}", p.field, p.binding->operation,
-                                  want.empty() ? "no argument" : "a " + want + " argument",
-                                  describe(*a)));
+      problems_.error(
+          *p.entry.doc, *a, p.object,
+          fmt::format("{}: {} takes {}, found {}", p.field, p.binding->operation,
+                      want.empty() ? "no argument" : "a " + want + " argument", describe(*a)));
   }
 
   // Settings that read as their type but cannot be right, told at the component's entry.
@@ -283,8 +291,8 @@ class Builder final : public ReadContext {
     try {
       p.hook.read(*p.component, *p.value.value, *this);
     } catch (const std::exception& e) {
-      error(*p.value.value, fmt::format("{} '{}' could not be read: {}",
-                                        p.component->typeName(), p.hook.key, e.what()));
+      error(*p.value.value, fmt::format("{} '{}' could not be read: {}", p.component->typeName(),
+                                        p.hook.key, e.what()));
     }
     hook_ = nullptr;
   }

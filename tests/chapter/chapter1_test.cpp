@@ -1,0 +1,211 @@
+// "Chapter 1" as shipped: it validates clean, a broken copy of it fails as a whole naming
+// every problem, the sounds that matter are told on the caption line, and the walkthrough
+// plays it from the title screen's buttons to the end panel.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/game_registry.h"
+#include "app/game_scenes.h"
+#include "engine/backends.h"
+#include "engine/loader/loader.h"
+#include "engine/sim/runner.h"
+
+namespace nh {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+const std::string kChapter = std::string(NH_ASSET_DIR) + "/scenes/chapter_1.json";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path) << text;
+}
+
+std::vector<Json> play(SimOptions o, const std::string& script = "[]") {
+  std::vector<Json> out;
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
+    out.push_back(Json::parse(l));
+  return out;
+}
+
+// The time of the first trace line of `ev` on `obj` (with that value, when given) from `from` on.
+std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
+                            const std::string& obj, const Json& value = {}, double from = 0) {
+  for (const Json& l : trace)
+    if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
+        (value.is_null() || l.value("value", Json()) == value))
+      return l["t"].get<double>();
+  return std::nullopt;
+}
+
+// The line and column of the first occurrence of `text` in `file`, as the loader counts them.
+std::string placeOf(const std::string& file, const std::string& text) {
+  const std::string s = readFile(file);
+  const std::size_t at = s.find(text);
+  if (at == std::string::npos) return "(not found)";
+  const std::size_t line = std::count(s.begin(), s.begin() + at, '\n') + 1;
+  const std::size_t lineStart = s.rfind('\n', at) == std::string::npos ? 0 : s.rfind('\n', at) + 1;
+  return file + ":" + std::to_string(line) + ":" + std::to_string(at - lineStart + 1);
+}
+
+TEST(ChapterOne, ValidatesWithNoErrorAndNoWarning) {
+  std::ostringstream out;
+  const int status = validateFiles({kChapter}, out, gameRegistry(), NH_ASSET_DIR, [](Scene& s) {
+    BackendOptions backends;
+    backends.assetDir = NH_ASSET_DIR;
+    installBackends(s, backends);
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out.str(), kChapter + ": ok\n");
+}
+
+// A copy of the chapter with a reference that names no object, a prefab that does not exist
+// and a binding to an operation that is not there: nothing of it is built, and each problem
+// is named with its place and its object (the references into the missing prefab's objects
+// are named too).
+TEST(ChapterOne, ABrokenCopyFailsAsAWholeNamingEveryProblem) {
+  struct Break {
+    std::string from, to, says;
+  };
+  const std::vector<Break> breaks = {
+      {R"("door": "Hall/Study Door")", R"("door": "Hall/Study Dor")",
+       "error: Player: PICKUP5 'door': path 'Hall/Study Dor' names no object: 'Hall' has no child "
+       "'Study Dor'"},
+      {R"("prefab": "chapter/hearth")", R"("prefab": "chapter/heart")",
+       "error: unknown prefab 'chapter/heart'"},
+      {R"("operation": "torchOn")", R"("operation": "torchon")",
+       "Lamp_KIT has no operation 'torchon'"},
+  };
+  std::string text = readFile(kChapter);
+  for (const Break& b : breaks) {
+    const std::size_t at = text.find(b.from);
+    ASSERT_NE(at, std::string::npos) << b.from;
+    text.replace(at, b.from.size(), b.to);
+  }
+  const fs::path dir = fs::path(testing::TempDir()) / "broken_chapter" / "scenes";
+  const fs::path file = dir / "chapter_1.json";
+  writeFile(file, text);
+
+  SceneLoader loader(gameRegistry(), NH_ASSET_DIR);
+  Services services;
+  Problems problems;
+  EXPECT_EQ(loader.loadFile(file.string(), services, problems), nullptr);
+  const std::string said = problems.errorText();
+  for (const Break& b : breaks) {
+    EXPECT_THAT(said, ::testing::HasSubstr(b.says)) << said;
+    const std::string place = placeOf(file.string(), b.to);
+    EXPECT_THAT(said, ::testing::HasSubstr(place.substr(0, place.rfind(':')))) << b.to;
+  }
+  // Besides the three, only what the missing prefab would have held: each path into it.
+  for (const Problem& p : problems.all())
+    if (p.message.find("Living Room/Hearth/") != std::string::npos)
+      EXPECT_THAT(p.message,
+                  ::testing::HasSubstr("names no object: 'Living Room/Hearth' has no child"));
+  int intoTheHearth = 0;
+  for (const Problem& p : problems.all())
+    intoTheHearth += p.message.find("'Living Room/Hearth' has no child") != std::string::npos;
+  EXPECT_EQ(problems.errors(), static_cast<int>(breaks.size()) + intoTheHearth) << said;
+}
+
+// From the title screen's buttons to the end panel and back, by walking, looking and tapping
+// only: each stage of the chapter shows in the trace, in the order the chapter asks for it.
+TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
+  SimOptions o;
+  o.scene = "Main Menu";
+  o.seconds = 146;
+  const auto trace =
+      play(o, readFile(std::string(NH_TEST_DIR) + "/scripts/chapter1_walkthrough.json"));
+  struct Stage {
+    const char* what;
+    std::string ev, obj;
+    Json value;
+  };
+  const std::vector<Stage> stages = {
+      {"the chapter loads from the chapter choice", "scene", "", "Chapter 1"},
+      {"the opening hands over the view", "active", "Main Camera", true},
+      {"and the stick", "active", "Canvas/Controls/Joystick", true},
+      {"the torch is taken", "active", "Torch Mount/Held Torch", true},
+      {"the key from the kitchen drawer", "active", "Canvas/Inventory/Key", true},
+      {"the torch is lit with the battery", "active", "Torch Mount/Held Torch/Lights", true},
+      {"the map is taken and shown", "active", "Views/Map View", true},
+      {"the nursery door slams at the top of the stairs", "animator", "Nursery Door", true},
+      {"the chest opens on its code", "active", "Bedroom/Chest/Bangle", true},
+      {"the locked door opens with the key", "animator", "Hall/Study Door", true},
+      {"the enemy comes in at 12:00", "active", "Enemy", true},
+      {"the book shows the hidden door", "active", "Study/Hidden Door", true},
+      {"the necklace is dug up", "active", "Canvas/Inventory/Necklace", true},
+      {"the fire is lit", "active", "Living Room/Hearth/Flames", true},
+      {"the necklace burns and the curse goes", "active", "Story/Curse", false},
+      {"the way out opens", "active", "Way Out Camera", true},
+      {"the porch: the closing begins", "active", "Closing/Porch Camera", true},
+      {"the end panel", "active", "End/Panel", true},
+      {"back on the title screen", "scene", "", "Main Menu"},
+  };
+  double at = 2;  // the chapter choice loads at 1 s
+  for (const Stage& s : stages) {
+    std::optional<double> t;
+    for (const Json& l : trace) {
+      if (l["t"].get<double>() < at - 1e-9 || l["ev"] != s.ev) continue;
+      if (s.ev == "scene" ? l["scene"] == s.value
+                          : l.value("obj", "") == s.obj && l.value("value", Json()) == s.value) {
+        t = l["t"].get<double>();
+        break;
+      }
+    }
+    ASSERT_TRUE(t) << s.what << " (after " << at << " s)";
+    at = *t;
+  }
+  EXPECT_FALSE(first(trace, "animator", "Enemy", Json()) &&
+               std::any_of(trace.begin(), trace.end(),
+                           [](const Json& l) { return l.value("flag", "") == "attack"; }))
+      << "the enemy never catches the walkthrough";
+  bool unlocked = false;
+  for (const Json& l : trace)
+    if (l["ev"] == "store" && l.value("key", "") == "Levels" && l.value("value", 0) == 1)
+      unlocked = true;
+  EXPECT_TRUE(unlocked) << "the end panel unlocks Chapter 2";
+  for (const Json& l : trace)
+    if (l["ev"] == "bot" && l.value("state", "") == "gaveUp" && l["t"].get<double>() < 2)
+      ADD_FAILURE() << l.dump();
+}
+
+// With the player's captions on, what matters is told: the thunder, the laugh upstairs, and
+// at 12:00 the cellar door, the scream and the enemy's steps.
+TEST(ChapterOne, TheSoundsThatMatterAreToldOnTheCaptionLine) {
+  const fs::path store = fs::path(testing::TempDir()) / "chapter1_captions";
+  writeFile(store / "store.json", R"({"nighthouse-store": 1, "values": {"captions": {"int": 1}}})");
+  SimOptions o;
+  o.scene = "Chapter 1";
+  o.seconds = 66;
+  o.storeFolder = store.string();
+  std::set<std::string> told;
+  for (const Json& l : play(o))
+    if (l["ev"] == "caption") told.insert(l.value("text", ""));
+  for (const char* c :
+       {"[thunder]", "[a laugh somewhere upstairs]", "[the cellar door creaks open]",
+        "[a scream from the cellar]", "[slow heavy steps]"})
+    EXPECT_TRUE(told.count(c)) << c;
+
+  o.storeFolder.clear();  // captions off: nothing is told
+  for (const Json& l : play(o)) EXPECT_NE(l["ev"], "caption") << l.dump();
+}
+
+}  // namespace
+}  // namespace nh
