@@ -1,8 +1,9 @@
 // Chapter-sized houses made from the fixture scenes, played headless.
 //
-// The generator copies the rooms of a fixture scene N times side by side (the Test Room's
-// "Room"; the Test Catch's house, its enemy, waypoints and ambience), each copy's references
-// pointing into the copy, and keeps one player, camera and interface. Every generated scene
+// The generator (house_scenes.h) copies the rooms of a fixture scene N times side by side (the
+// Test Room's "Room"; the Test Catch's house, its enemy, waypoints and ambience), each copy's
+// references pointing into the copy, and keeps one player, camera and interface; "house" packs
+// 24 Test Room rooms wall to wall on two storeys (600 renderers, 24 lamps). Every generated scene
 // is a valid scene file: `nh_bench_houses --write DIR` writes them, so they can be played in
 // the window or validated like any other.
 //
@@ -16,7 +17,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +29,7 @@
 #include "app/game_scenes.h"
 #include "engine/sim/runner.h"
 #include "engine/sim/script.h"
+#include "house_scenes.h"
 
 namespace {
 
@@ -36,68 +37,21 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 struct Fixture {
-  const char* kind;        // "room" or "catch"
+  const char* kind;        // "room", "catch" or "house"
   const char* file;        // under assets/scenes
   std::vector<std::string> repeated;  // root objects copied for every room
   const char* script;      // under tests, or ""
+  nh::bench::Layout layout;
+  std::vector<int> copies;  // its own counts, or none for the --copies list
 };
 
 const Fixture kFixtures[] = {
-    {"room", "test_room.json", {"Room"}, ""},
+    {"room", "test_room.json", {"Room"}, "", {}, {}},
     {"catch", "test_catch.json", {"House", "Enemy", "Waypoints", "Ambience"},
-     "enemy/catch_walkthrough.json"},
+     "enemy/catch_walkthrough.json", {}, {}},
+    // The Test Room's room packed wall to wall, 4 × 3 rooms a storey, two storeys.
+    {"house", "test_room.json", {"Room"}, "", nh::bench::houseLayout(), {24}},
 };
-
-// Settings whose strings are never paths of objects.
-const std::set<std::string> kNotPaths = {"name", "tag", "layer", "component", "behaviour",
-                                         "prefab", "comment"};
-
-std::string renamed(const std::string& s, const std::vector<std::string>& roots, int copy) {
-  for (const auto& r : roots) {
-    if (s == r) return fmt::format("{} {}", r, copy);
-    if (s.rfind(r + "/", 0) == 0) return fmt::format("{} {}{}", r, copy, s.substr(r.size()));
-  }
-  return s;
-}
-
-void renamePaths(json& value, const std::vector<std::string>& roots, int copy) {
-  if (value.is_object()) {
-    for (auto& [key, v] : value.items()) {
-      if (kNotPaths.count(key)) continue;
-      if (v.is_string()) v = renamed(v.get<std::string>(), roots, copy);
-      else renamePaths(v, roots, copy);
-    }
-  } else if (value.is_array()) {
-    for (auto& v : value) {
-      if (v.is_string()) v = renamed(v.get<std::string>(), roots, copy);
-      else renamePaths(v, roots, copy);
-    }
-  }
-}
-
-// The fixture with its repeated roots copied `copies` times, `spacing` metres apart along x.
-json copiesOf(const json& scene, const std::vector<std::string>& repeated, int copies,
-              float spacing) {
-  json out = scene;
-  out["name"] = fmt::format("{} x{}", scene.value("name", "Scene"), copies);
-  out["objects"] = json::array();
-  for (const json& o : scene["objects"]) {
-    const std::string name = o.value("name", "");
-    const bool repeats = std::find(repeated.begin(), repeated.end(), name) != repeated.end();
-    out["objects"].push_back(o);
-    if (!repeats) continue;
-    for (int k = 1; k < copies; ++k) {
-      json c = o;
-      c["name"] = fmt::format("{} {}", name, k);
-      renamePaths(c, repeated, k);
-      json p = c.value("position", json::array({0, 0, 0}));
-      p[0] = p[0].get<float>() + spacing * float(k);
-      c["position"] = p;
-      out["objects"].push_back(c);
-    }
-  }
-  return out;
-}
 
 std::vector<int> parseList(const std::string& s) {
   std::vector<int> out;
@@ -139,9 +93,9 @@ int main(int argc, char** argv) {
   for (const Fixture& f : kFixtures) {
     std::ifstream in(assets + "/scenes/" + f.file);
     const json base = json::parse(in);
-    for (int n : copies) {
+    for (int n : f.copies.empty() ? copies : f.copies) {
       const fs::path file = scratch / fmt::format("{}_x{}.json", f.kind, n);
-      std::ofstream(file) << copiesOf(base, f.repeated, n, 30.0f).dump(1) << "\n";
+      std::ofstream(file) << nh::bench::copiesOf(base, f.repeated, n, f.layout).dump(1) << "\n";
       if (!writeDir.empty()) continue;
 
       nh::SimOptions options;

@@ -17,30 +17,14 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include "app/game_scenes.h"
-#include "engine/window/windowed_game.h"
+#include "window_bench.h"
 
 namespace {
 
-nh::PlayOptions options() {
-  nh::PlayOptions o;
-  o.assetDir = NH_ASSET_DIR;
-  o.sound = false;
-  o.storeDir = "/tmp/nh_bench_render_store";
-  return o;
-}
-
-nh::WindowedGame::FactoryMaker factory() {
-  return [](const nh::BackendOptions& b) { return nh::gameSceneFactory(NH_ASSET_DIR, b); };
-}
-
-nh::Window& window() {
-  static std::unique_ptr<nh::Window> w = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    return nh::openSdlWindow({"bench", {1280, 720}, false, false, false});
-  }();
-  return *w;
-}
+nh::PlayOptions options() { return nh::bench::windowOptions("/tmp/nh_bench_render_store"); }
+nh::WindowedGame::FactoryMaker factory() { return nh::bench::windowFactory(); }
+nh::Window& window() { return nh::bench::benchWindow(); }
+using nh::bench::LookingAround;
 
 // The Test Room a few seconds in, the torch in hand and switched on.
 nh::WindowedGame& slice() {
@@ -55,39 +39,6 @@ nh::WindowedGame& slice() {
   }();
   return *game;
 }
-
-// A finger on the look area, sweeping the view from side to side: the camera and the torch
-// turn every frame, so its shadow map is drawn every frame.
-class LookingAround {
- public:
-  explicit LookingAround(nh::WindowedGame& game) : game_(game) { send(Type::FingerDown, {0, 0}); }
-  ~LookingAround() {
-    send(Type::FingerMove, start_ - at_);  // back to where the sweep began
-    send(Type::FingerUp, {0, 0});
-  }
-  void step() {
-    // 3 px a frame at 0.2 degrees a pixel: 36 degrees a second, turning back every second.
-    if (++frames_ % 60 == 0) direction_ = -direction_;
-    send(Type::FingerMove, {3.0f * direction_, 0});
-  }
-
- private:
-  using Type = nh::WindowEvent::Type;
-  void send(Type type, glm::vec2 delta) {
-    nh::WindowEvent e;
-    e.type = type;
-    e.finger = 7;
-    at_ += delta;
-    e.position = at_;
-    e.delta = delta;
-    game_.handle(e);
-  }
-  nh::WindowedGame& game_;
-  const glm::vec2 start_{900, 360};  // inside the look area, the right 60 % of the screen
-  glm::vec2 at_ = start_;
-  float direction_ = 1;
-  int frames_ = 30;  // starts at the middle of a sweep
-};
 
 // Each iteration one frame at quality range(0); range(1) = 1: the player looks around.
 void BM_SliceFrame(benchmark::State& state) {

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/builtin_textures.h"
+
 namespace nh::render {
 
 Assets::~Assets() {
@@ -58,12 +60,13 @@ const Image& Assets::image(const std::string& name, Asker asker) {
   if (name.empty()) {
     image = {1, 1, {255, 255, 255, 255}};
   } else if (name.rfind(kBuiltinPrefix, 0) == 0) {
-    image = paintBuiltin(std::string_view(name).substr(kBuiltinPrefix.size()));
-    if (image.rgba.empty())
-      warnOnce("texture:" + name,
-               fmt::format("texture '{}' of '{}' is not a built-in texture (known: {}); showing a "
-                           "placeholder",
-                           name, object(), fmt::join(builtinTextureNames(), ", ")));
+    // Painted once for the whole process: kept there, not copied here.
+    if (const auto* levels = builtinLevels(std::string_view(name).substr(kBuiltinPrefix.size())))
+      return levels->front();
+    warnOnce("texture:" + name,
+             fmt::format("texture '{}' of '{}' is not a built-in texture (known: {}); showing a "
+                         "placeholder",
+                         name, object(), fmt::join(builtinTextureNames(), ", ")));
   } else {
     std::string error;
     image = readImageFile(path(name), error);
@@ -90,6 +93,9 @@ GLuint Assets::textureLayers(const std::string& name, Asker asker) {
 
 const std::vector<Image>& Assets::mipLevels(const std::string& name, Asker asker) {
   if (auto it = mipLevels_.find(name); it != mipLevels_.end()) return it->second;
+  if (name.rfind(kBuiltinPrefix, 0) == 0)
+    if (const auto* levels = builtinLevels(std::string_view(name).substr(kBuiltinPrefix.size())))
+      return *levels;
   const Image& picture = image(name, asker);
   // A plain colour stays one texel: the layers it joins fill it out to their size.
   return mipLevels_.emplace(name, render::mipLevels(picture, true)).first->second;

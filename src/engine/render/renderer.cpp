@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/render/builtin_textures.h"
 #include "engine/render/culling.h"
 #include "engine/render/quality.h"
 #include "engine/render/renderer_impl.h"
@@ -21,6 +22,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
   if (!options.warn)
     options.warn = [](const std::string& s) { std::fprintf(stderr, "%s\n", s.c_str()); };
   m.options = options;
+  paintBuiltinsAhead();  // on worker threads while the rest is set up and the scene loads
   assets_ = std::make_unique<Assets>(options.assetDir, options.warn);
   std::string error;
   m.litFor(0, -1, 1, shadersOk_);  // a shader that does not build is reported at once
@@ -141,37 +143,32 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glm::mat4 projection = projectionMatrix(*view.camera, float(size.x) / float(size.y));
     glm::mat4 viewProj = projection * viewMatrix(view.cameraWorld);
     const ViewDetail sightDetail{eye, size.y * 0.5f * projection[1][1]};
-    const int taps = q.softShadows ? 9 : 1;
-    const LitProgram& p = m.litFor(int(lights.size()), shadowLight, taps, shadersOk_);
-    glm::vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
-    float inner[kMaxLights];
+    // This frame's lights and view, which every lit program is given when first used.
+    LitFrame& f = m.litFrame;
+    f.count = int(lights.size());
+    f.shadowLight = shadowLight;
+    f.taps = q.softShadows ? 9 : 1;
     for (size_t i = 0; i < lights.size(); ++i) {
       const Light& l = *lights[i].light;
       float type = l.type == "directional" ? 0.0f : l.type == "spot" ? 2.0f : 1.0f;
       float half = glm::radians(std::clamp(l.spotAngle, 1.0f, 179.0f) * 0.5f);
-      pos[i] = glm::vec4(lights[i].position, type);
-      dir[i] = glm::vec4(lights[i].direction, std::cos(half));
-      inner[i] = std::cos(half * 0.55f);
-      col[i] = glm::vec4(linear(l.color) * l.intensity(), std::max(l.range, 0.01f));
+      f.position[i] = glm::vec4(lights[i].position, type);
+      f.direction[i] = glm::vec4(lights[i].direction, std::cos(half));
+      f.inner[i] = std::cos(half * 0.55f);
+      f.color[i] = glm::vec4(linear(l.color) * l.intensity(), std::max(l.range, 0.01f));
     }
-    // This frame's view and lights.
-    glUseProgram(p.id);
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-    glUniform3fv(p.ambient, 1, glm::value_ptr(atmosphere.ambient));
-    glUniform3fv(p.cameraPosition, 1, glm::value_ptr(eye));
-    glUniform3fv(p.fogColor, 1, glm::value_ptr(atmosphere.fogColor));
-    glUniform1f(p.fogDensity, atmosphere.fogDensity);
-    glUniform1f(p.exposure, atmosphere.exposure);
-    if (GLsizei n = GLsizei(lights.size())) {
-      glUniform4fv(p.lightPosition, n, glm::value_ptr(pos[0]));
-      glUniform4fv(p.lightDirection, n, glm::value_ptr(dir[0]));
-      glUniform4fv(p.lightColor, n, glm::value_ptr(col[0]));
-      glUniform1fv(p.lightInner, n, inner);
-    }
-    glUniform1f(p.shadowTexel, q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f);
-    glUniform1i(p.texture, 0);
-    glUniform1i(p.shadowMap, 1);
+    f.viewProj = viewProj;
+    f.shadowMatrix = shadowMatrix;
+    f.ambient = atmosphere.ambient;
+    f.eye = eye;
+    f.fogColor = atmosphere.fogColor;
+    f.fogDensity = atmosphere.fogDensity;
+    f.exposure = atmosphere.exposure;
+    f.shadowTexel = q.shadowSize > 0 ? 1.0f / q.shadowSize : 0.0f;
+    // Each draw is given only the lights that can reach it: the others add exactly nothing.
+    auto reaching = [&](glm::vec3 lo, glm::vec3 hi) {
+      return allLightsEverywhere_ ? f.all() : lightsReaching(f, lo, hi);
+    };
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowLight >= 0 ? m.shadow.texture() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -206,27 +203,21 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     // axes mirrors them.
     glFrontFace(GL_CW);
     // What stands still, merged: placed in the world already, tinted per vertex, its
-    // pictures the layers of one texture per batch.
-    {
-      const glm::mat4 identity(1);
-      const glm::mat3 identity3(1);
-      const glm::vec4 white(1);
-      const glm::vec3 none(0), unit(1);
-      glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(identity));
-      glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(identity3));
-      glUniform3fv(p.objectScale, 1, glm::value_ptr(unit));
-      glUniform4fv(p.color, 1, glm::value_ptr(white));
-      glUniform3fv(p.emission, 1, glm::value_ptr(none));
-      glUniform1i(p.boxMapping, 0);
-      for (const StaticBatches::Batch& b : m.batches.batches()) {
-        if (!sight.sees(b.centre, b.radius)) continue;
-        if (b.closed)
-          glEnable(GL_CULL_FACE);
-        else
-          glDisable(GL_CULL_FACE);
-        glBindTexture(GL_TEXTURE_2D_ARRAY, b.texture);
-        countDraw(m.batches.draw(b, sight, sightDetail));
-      }
+    // pictures the layers of one texture per batch; drawn in runs of parts that the same
+    // lights reach.
+    StaticBatches::Runs runs;
+    runs.key = [&](const StaticBatches::Part& part) { return reaching(part.lo, part.hi); };
+    runs.begin = [&](std::uint32_t mask) { m.useLit(mask, true, shadersOk_); };
+    for (const StaticBatches::Batch& b : m.batches.batches()) {
+      if (!sight.sees(b.centre, b.radius)) continue;
+      if (b.closed)
+        glEnable(GL_CULL_FACE);
+      else
+        glDisable(GL_CULL_FACE);
+      glBindTexture(GL_TEXTURE_2D_ARRAY, b.texture);
+      runs.calls = 0;
+      countDraw(m.batches.draw(b, sight, sightDetail, &runs));
+      if (runs.calls > 1) stats_.drawCalls += runs.calls - 1;
     }
     // Glows have a program of their own, given this frame's view the first time it is used.
     const GlowProgram& g = m.glow;
@@ -236,10 +227,8 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
       glUniform3fv(g.cameraPosition, 1, glm::value_ptr(eye));
       glUniform1f(g.fogDensity, atmosphere.fogDensity);
       glUniform1i(g.texture, 0);
-      glUseProgram(p.id);
     }
     bool blending = false;
-    GLuint program = p.id;
     for (const Job& job : jobs) {
       if (job.glow && !g.id) continue;
       const DrawItem& d = *job.item;
@@ -257,7 +246,13 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         else
           glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
       }
-      if (GLuint want = job.glow ? g.id : p.id; want != program) glUseProgram(program = want);
+      const float radius = worldRadius(d.model, mesh.radius);
+      const glm::vec3 centre(d.model[3]);
+      const LitProgram* lit = nullptr;
+      if (job.glow)
+        glUseProgram(g.id);
+      else
+        lit = &m.useLit(reaching(centre - radius, centre + radius), false, shadersOk_);
       bool closed = isClosed(meshName);
       if (closed && !job.glow)
         glEnable(GL_CULL_FACE);
@@ -273,6 +268,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glUniformMatrix3fv(g.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(g.color, 1, glm::value_ptr(color));
       } else {
+        const LitProgram& p = *lit;
         glm::vec4 color =
             r.material.color * (r.material.texture.empty() ? mesh.baseColor : glm::vec4(1));
         color = glm::vec4(linear(color), color.a);

@@ -51,6 +51,9 @@ class Renderer {
   bool shadersOk() const { return shadersOk_; }
   // For tests: choose lights by distance alone, as before lamps out of sight were left out.
   void setLightsByDistanceOnly(bool only) { lightsByDistanceOnly_ = only; }
+  // For tests: give every lit draw all the frame's lights, as before each was given only those
+  // that can reach what it draws.
+  void setAllLightsEverywhere(bool all) { allLightsEverywhere_ = all; }
 
  private:
   // A renderer's mesh, round ones as finely as the pass needs them.
@@ -72,6 +75,7 @@ class Renderer {
   FrameStats stats_;
   bool shadersOk_ = true;
   bool lightsByDistanceOnly_ = false;
+  bool allLightsEverywhere_ = false;
 };
 
 // CPU time the calling thread has used, in milliseconds: what issuing a frame costs it.

@@ -30,6 +30,10 @@ struct LitProgram {
   GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
       boxMapping, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
       lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
+  // What it was last given: in which frame the frame's uniforms, which of the frame's lights.
+  std::int64_t frame = -1;
+  std::uint32_t lights = 0;
+  bool batchState = false;  // the uniforms a merged mesh is drawn with, since its frame's
   void locate() {
     auto at = [&](const char* n) { return glGetUniformLocation(id, n); };
     model = at("uModel");
@@ -86,6 +90,24 @@ struct ShadowSource {
   bool operator==(const ShadowSource&) const = default;
 };
 
+// This frame's lights as the lit shader takes them, and the uniforms every lit draw shares.
+struct LitFrame {
+  int count = 0;
+  int shadowLight = -1;  // of the lights below
+  int taps = 1;
+  glm::vec4 position[kMaxLights], direction[kMaxLights], color[kMaxLights];
+  float inner[kMaxLights];
+  glm::mat4 viewProj{1}, shadowMatrix{1};
+  glm::vec3 ambient{0}, eye{0}, fogColor{0};
+  float fogDensity = 0, exposure = 1, shadowTexel = 0;
+  std::uint32_t all() const { return (1u << count) - 1; }
+};
+
+// Which of the frame's lights can reach the box lo..hi: bit i for lights[i]. A directional
+// light reaches everything; a point or spot light nothing beyond its range, where the lit
+// shader's window is exactly 0, so drawing that box without it changes no pixel.
+std::uint32_t lightsReaching(const LitFrame& frame, glm::vec3 lo, glm::vec3 hi);
+
 struct Renderer::Impl {
   RendererOptions options;
   std::map<int, LitProgram> lit;  // by light count, shadowed light and shadow taps
@@ -101,6 +123,12 @@ struct Renderer::Impl {
   ShadowSource nextShadowSource;             // this frame's, compared with it
   StaticBatches batches;
   std::int64_t frame = 0;
+  LitFrame litFrame;
+
+  // The lit program for the lights of `mask` (bits of litFrame's), in use and given this
+  // frame's uniforms and those lights, in their order; `batch` also the uniforms of a merged
+  // mesh (placed in the world already, tinted per vertex).
+  const LitProgram& useLit(std::uint32_t mask, bool batch, bool& ok);
 
   std::string source(const ShaderSource& s) {
     if (!options.shaderDir.empty()) {

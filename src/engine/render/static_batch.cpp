@@ -247,13 +247,13 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
   }
 }
 
-GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewDetail& detail) {
+GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewDetail& detail,
+                            Runs* runs) {
   if (!view.sees(batch.centre, batch.radius)) return 0;
   // Only the parts in view, round ones as finely as their size on screen asks: the software
   // renderer shades every vertex it is given, seen or not.
-  counts_.clear();
-  starts_.clear();
-  GLsizei end = -1, total = 0;
+  visible_.clear();
+  GLsizei total = 0;
   for (const Part& p : batch.parts) {
     if (!view.sees(p.centre, p.radius)) continue;
     if (hidden(p.lo, p.hi, p.occluder, detail.eye)) continue;
@@ -263,7 +263,36 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
           roundSegments(p.roundRadius, glm::length(p.centre - detail.eye), detail.pixelsPerRadian);
       while (kRoundLevels[level] < segments) ++level;
     }
-    const Range& r = p.levels[level];
+    visible_.push_back({p.levels[level], runs ? runs->key(p) : 0u});
+    total += p.levels[level].count;
+  }
+  if (visible_.empty()) return 0;
+  glBindVertexArray(batch.vao);
+  auto flush = [&](std::uint32_t key) {
+    if (runs) {
+      runs->begin(key);
+      ++runs->calls;
+    }
+    glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(),
+                        GLsizei(counts_.size()));
+  };
+  counts_.clear();
+  starts_.clear();
+  GLsizei end = -1;
+  std::uint32_t key = visible_.front().key;
+  for (const Visible& v : visible_) {
+    if ((v.key & ~key) != 0) {
+      if ((key & ~v.key) == 0) {
+        key = v.key;  // holds the whole run's: the run takes its key
+      } else {
+        flush(key);
+        counts_.clear();
+        starts_.clear();
+        end = -1;
+        key = v.key;
+      }
+    }
+    const Range& r = v.range;
     if (r.first == end) {
       counts_.back() += r.count;  // follows the previous range: one range
     } else {
@@ -272,12 +301,8 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
           reinterpret_cast<const void*>(std::uintptr_t(r.first) * sizeof(std::uint32_t)));
     }
     end = r.first + r.count;
-    total += r.count;
   }
-  if (counts_.empty()) return 0;
-  glBindVertexArray(batch.vao);
-  glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(),
-                      GLsizei(counts_.size()));
+  flush(key);
   return total;
 }
 

@@ -4,6 +4,7 @@
 // moved (nor its material changed) for a while; one that moves again is drawn alone and the
 // merged meshes are rebuilt without it.
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <unordered_map>
@@ -59,10 +60,20 @@ class StaticBatches {
     float radius;
   };
   const std::vector<Occluder>& occluders() const { return occluders_; }
-  // Draws the parts of `batch` that `view` sees, in one call (binding its VAO); returns the
-  // indices drawn, 0 when it sees none. A part wholly behind one of the occluders, seen from
-  // detail.eye, is left out.
-  GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail);
+  // How draw() splits a batch: parts go in runs that share a key (in their order, so what is
+  // drawn first stays first), `begin(key)` called before each run. A part whose key holds
+  // only bits of the run's key joins it, and so does one whose key holds all of the run's
+  // (the run's key becomes its). `calls` counts the draw calls made.
+  struct Runs {
+    std::function<std::uint32_t(const Part&)> key;
+    std::function<void(std::uint32_t)> begin;
+    int calls = 0;
+  };
+  // Draws the parts of `batch` that `view` sees, in one call (binding its VAO), or in one call
+  // a run with `runs`; returns the indices drawn, 0 when it sees none. A part wholly behind one
+  // of the occluders, seen from detail.eye, is left out.
+  GLsizei draw(const Batch& batch, const Frustum& view, const ViewDetail& detail,
+               Runs* runs = nullptr);
   // Whether the box lo..hi lies wholly behind an occluder (other than `self`) seen from `eye`.
   bool hidden(glm::vec3 lo, glm::vec3 hi, int self, glm::vec3 eye) const;
   int merged() const { return int(members_.size()); }
@@ -87,7 +98,12 @@ class StaticBatches {
   std::vector<const MeshRenderer*> members_;
   std::vector<Batch> batches_, casters_;
   std::vector<Occluder> occluders_;
-  std::vector<GLsizei> counts_;  // scratch for draw()
+  struct Visible {
+    Range range;
+    std::uint32_t key;
+  };
+  std::vector<Visible> visible_;  // scratch for draw()
+  std::vector<GLsizei> counts_;
   std::vector<const void*> starts_;
 };
 

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/builtin_textures.h"
 #include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
@@ -83,7 +84,8 @@ GLuint UiRenderer::texture(const std::string& name, const GameObject& object) {
   Image image;
   std::string error;
   if (name.rfind(kBuiltinPrefix, 0) == 0) {
-    image = paintBuiltin(std::string_view(name).substr(kBuiltinPrefix.size()));
+    if (const auto* levels = builtinLevels(std::string_view(name).substr(kBuiltinPrefix.size())))
+      image = levels->front();
     error = "not a built-in texture";
   } else {
     image = readImageFile(assetDir_ + "/" + name, error);

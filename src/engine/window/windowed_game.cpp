@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/render/builtin_textures.h"
 #include "engine/store/persistent_store.h"
 
 namespace nh {
@@ -155,6 +156,8 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
     warn("play: no scene given and the scene index lists none");
     return 1;
   }
+  // The built-in textures are painted on worker threads while the window opens.
+  render::paintBuiltinsAhead();
   std::unique_ptr<Window> window;
   try {
     window = openSdlWindow({"Night House", options.size, options.fullscreen, true,
