@@ -143,6 +143,52 @@ TEST(Chapter2, EveryPlaceADollMayWaitCanBeWalkedToAndSeen) {
   }
 }
 
+// The walkthrough plays from the title screen's buttons (the chapter opened by the rewarded
+// video) through the hunt of five dolls by walking, looking and tapping only, out onto the
+// porch and through the closing to the end panel, and back to the title screen.
+TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
+  SimOptions o;
+  o.scene = "Main Menu";
+  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/chapter2_walkthrough.json");
+  std::vector<Json> trace;
+  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
+    trace.push_back(Json::parse(l));
+
+  std::vector<std::string> scenes;
+  std::vector<double> laid, counted;
+  int taken = 0;
+  for (const Json& l : trace) {
+    if (l["ev"] == "scene") scenes.push_back(l["scene"]);
+    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Take Doll") ++taken;
+    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Lay Doll") laid.push_back(l["t"]);
+    if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Doll Count/Count")
+      counted.push_back(l["t"]);
+    if (l["ev"] == "bot" && l["state"] == "gaveUp" && l.value("obj", "") != "Porch/End Volume")
+      ADD_FAILURE() << l.dump();
+    if (l["ev"] == "refused") ADD_FAILURE() << l.dump();
+  }
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Main Menu", "Main Menu 1", "Chapter 2", "Main Menu"}));
+  EXPECT_EQ(taken, 5);
+  ASSERT_EQ(laid.size(), 5u);
+  ASSERT_EQ(counted.size(), 5u) << "the count shows 1 to 5";
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(counted[i] - laid[i], 3, 0.02) << i;
+  EXPECT_FALSE(first(trace, "active", "Enemy/Scream", true)) << "never caught";
+
+  // The doll ending 1 s after the fifth counts: the thing is gone, the way out opens.
+  const auto seal = first(trace, "active", "Doll Hunt/Seal", false);
+  ASSERT_TRUE(seal);
+  EXPECT_NEAR(*seal - counted[4], 1, 0.05);
+  EXPECT_NEAR(*first(trace, "destroyed", "Enemy") - *seal, 5.1, 0.02);
+  EXPECT_NEAR(*first(trace, "active", "Way Out", true) - *seal, 10.1, 0.02);
+  // Out on the porch: the closing, then the end panel.
+  const auto porch = first(trace, "active", "Canvas/Chapter Card", true);
+  ASSERT_TRUE(porch) << "the player reached the end volume";
+  EXPECT_GT(*porch, *seal + 10.1);
+  EXPECT_EQ(first(trace, "active", "Closing/Porch Camera", true), porch);
+  EXPECT_NEAR(*first(trace, "active", "Closing/Garden Camera", true) - *porch, 3, 0.05);
+  EXPECT_NEAR(*first(trace, "active", "End/Panel", true) - *porch, 31.82, 0.1);
+}
+
 // With a doll in hand its touch takes the doll back and places another; it stands off, so the
 // player gets away; with empty hands the same touch is the catch and the game-over panel.
 TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
