@@ -14,11 +14,11 @@ shot() {  # name, objects, [view]
 hud='"Canvas/Controls/Doll Count": {"active": true}, "Canvas/Controls/Joystick": {"active": true},
      "Canvas/Controls/Jump": {"active": true}, "Canvas/Messages/Torch Hint": {"active": false},
      "Torch Mount/Held Torch/Lights": {"active": true}'
-# A doll waiting in the living room, by torchlight, the first already home.
-shot chapter2_doll "{$hud, \"Dolls/Living Room\": {\"active\": true}, \"Canvas/Prompts/Take Doll\": {\"active\": true},
+# A doll waiting on the kitchen table, by torchlight, the first already home.
+shot chapter2_doll "{$hud, \"Dolls/Kitchen\": {\"active\": true}, \"Canvas/Prompts/Take Doll\": {\"active\": true},
   \"Doll Hunt\": {\"behaviours\": {\"DollCount\": {\"count\": 1}}},
-  \"Dolls\": {\"behaviours\": {\"dollSpwan\": {\"point\": [\"Dolls/Living Room\"]}}}}" \
-  '{"eye": [-5.6, 1.5, -3.2], "pitch": 35, "yaw": 240}'
+  \"Dolls\": {\"behaviours\": {\"dollSpwan\": {\"point\": [\"Dolls/Kitchen\"]}}}}" \
+  '{"eye": [-3.6, 1.5, 2.2], "pitch": 16, "yaw": 298}'
 # The fourth doll in hand at the cradle in the nursery.
 shot chapter2_hunt "{$hud, \"Main Camera/Held Doll\": {\"active\": true}, \"Canvas/Prompts/Lay Doll\": {\"active\": true},
   \"Doll Hunt\": {\"behaviours\": {\"DollCount\": {\"count\": 3}}}, \"Canvas/Messages/Cradle Hint\": {\"active\": true}}" \
