@@ -65,7 +65,7 @@ Figures measure(const Play& play, int loads) {
   stop.kind = nh::Action::Kind::Stop;
   stop.index = int(script.actions.size());
   stop.t = script.lastTime();
-  if (!play.script.empty()) script.actions.push_back(stop);
+  if (!script.actions.empty()) script.actions.push_back(stop);
   nh::SimOptions o;
   o.scene = play.scene;
   o.seconds = play.seconds;
@@ -89,7 +89,7 @@ Figures measure(const Play& play, int loads) {
   f.wall = std::chrono::duration<double>(Clock::now() - begin).count();
   f.frames = r.frames;
   f.game = double(r.frames) * o.dt;
-  f.ended = r.stopped;
+  f.ended = r.stopped || script.actions.empty();
   if (!frames.empty()) frames.erase(frames.begin());  // the load and the first frame
   f.p50 = percentile(frames, 0.5);
   f.p99 = percentile(frames, 0.99);

@@ -123,8 +123,12 @@ TEST(Bot, GivesUpWhereAPlayerCouldNotGoAndSaysWhy) {
        R"([{"t": 0, "do": "walk_to", "path": "Rooms/Stand/Key", "radius": 0.1},
            {"t": 0.2, "do": "call", "path": "Player", "behaviour": "PICKUP6", "operation": "pickup"}])",
        "the target is gone"},
-      {"a look that cannot get there", R"([{"t": 0, "do": "look_at", "point": [-2, 9, -4], "seconds": 1}])",
-       "time is up after 1 s, the view points"},
+      {"a look straight up, past the view's limit",
+       R"([{"t": 0, "do": "look_at", "point": [-2, 9, -4]}])", "no view from here points at it"},
+      {"a look at the floor at the player's feet: the eye swings past it as the view tilts",
+       R"([{"t": 0, "do": "look_at", "point": [-2, 0, -3.2]}])", "no view from here points at it"},
+      {"a look with too little time", R"([{"t": 0, "do": "look_at", "point": [2, 1, 4], "seconds": 0.1}])",
+       "time is up after 0.1 s, the view points"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,8 +141,10 @@ TEST(Bot, GivesUpWhereAPlayerCouldNotGoAndSaysWhy) {
 }
 
 TEST(Bot, LookAtAimsTheLookRayAtThePointWithinItsTolerance) {
-  // Behind the player and above, then low to the side: each a turn a finger makes in a second.
-  const glm::vec3 aims[] = {{1, 2.5, -5.5}, {-3.5, 0.2, -1.5}, {3, 1, 5}};
+  // Behind the player and above, low to the side, far ahead, and on the floor 1.8 m ahead,
+  // where the eye swings forward and down as the view tilts: each a turn a finger makes in
+  // a second.
+  const glm::vec3 aims[] = {{1, 2.5, -5.5}, {-3.5, 0.2, -1.5}, {3, 1, 5}, {-2, 0.1, -2.2}};
   for (const glm::vec3& aim : aims) {
     SCOPED_TRACE(aim.x);
     const std::string script = "[{\"t\": 0, \"do\": \"look_at\", \"point\": [" +

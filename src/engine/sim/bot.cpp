@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
 
 #include "engine/input/virtual_input.h"
 #include "engine/navigation/navigation_system.h"
+#include "engine/sim/bot_view.h"
 #include "engine/sim/json_line.h"
 #include "engine/sim/trace.h"
 #include "platform/components.h"
-#include "platform/fields.h"
 #include "platform/object.h"
-#include "platform/physics.h"
 #include "platform/scene.h"
 #include "platform/transform.h"
 
@@ -33,23 +31,11 @@ constexpr double kReplanSeconds = 0.5;
 constexpr float kProgress = 0.1f;
 // How far above or below its point on the mesh the player may stand and be there (stairs).
 constexpr float kArriveHeight = 1.0f;
-// Without the look control's own sensitivity, a drag of a pixel is taken to turn this much.
-constexpr float kDefaultSensitivity = 0.2f;
-
-float wrap180(float degrees) {
-  degrees = std::fmod(degrees, 360.0f);
-  if (degrees > 180.0f) degrees -= 360.0f;
-  if (degrees <= -180.0f) degrees += 360.0f;
-  return degrees;
-}
+// A look that finds no view pointing at its target for this long gives up, in seconds.
+constexpr double kBlindSeconds = 0.5;
 
 float flatDistance(const glm::vec3& a, const glm::vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
-}
-
-float yawOf(const glm::vec3& d) { return std::atan2(d.x, d.z) * kDegrees; }
-float pitchOf(const glm::vec3& unit) {
-  return std::asin(std::clamp(-unit.y, -1.0f, 1.0f)) * kDegrees;
 }
 
 // Distance on the ground from `p` to the segment from `a` to `b`.
@@ -61,94 +47,9 @@ float flatDistanceToSegment(const glm::vec3& p, const glm::vec3& a, const glm::v
   return glm::length(q - (s + u * d));
 }
 
-// The float settings and state of the look control on the camera: its sensitivity, the
-// angles it is turning to, and the limits of its pitch.
-class LookFields final : public FieldVisitor {
- public:
-  std::optional<float> sensitivity, pitch, yaw, minPitch, maxPitch;
-  void visit(const char* n, float& v, FieldUse) override {
-    if (!std::strcmp(n, "RotateSen")) sensitivity = v;
-    else if (!std::strcmp(n, "Xaxis")) pitch = v;
-    else if (!std::strcmp(n, "Yaxis")) yaw = v;
-    else if (!std::strcmp(n, "RotationMin")) minPitch = v;
-    else if (!std::strcmp(n, "RotationMax")) maxPitch = v;
-  }
-  void visit(const char*, bool&, FieldUse) override {}
-  void visit(const char*, int&, FieldUse) override {}
-  void visit(const char*, std::string&, FieldUse) override {}
-  void visit(const char*, glm::vec2&, FieldUse) override {}
-  void visit(const char*, glm::vec3&, FieldUse) override {}
-  void visit(const char*, glm::vec4&, FieldUse) override {}
-  void visit(const char*, RefBase&, const RefKind&, FieldUse) override {}
-  void visit(const char*, std::vector<RefBase*>&, const RefKind&, FieldUse,
-             void (*)(void*, std::size_t, std::vector<RefBase*>&), void*) override {}
-  void visit(const char*, std::vector<std::string>&, FieldUse) override {}
-  void visit(const char*, std::vector<Binding>&, FieldUse) override {}
-};
-
-// Grows `box` by the world corners of a unit cube placed by `local` on `t`.
-void addBox(const Transform& t, const glm::vec3& center, const glm::vec3& size, glm::vec3& lo,
-            glm::vec3& hi) {
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-    const glm::vec3 w = t.transformPoint(center + corner * size);
-    lo = glm::min(lo, w);
-    hi = glm::max(hi, w);
-  }
-}
-
-// The centre of what the look ray can hit on `object` and under it (its colliders), else of
-// what is drawn there, else its position.
-glm::vec3 boundsCentre(const GameObject& object) {
-  glm::vec3 lo(INFINITY), hi(-INFINITY);
-  bool any = false;
-  for (int pass = 0; pass < 2 && !any; ++pass) {
-    std::vector<const GameObject*> todo{&object};
-    while (!todo.empty()) {
-      const GameObject* o = todo.back();
-      todo.pop_back();
-      if (!o->activeInHierarchy()) continue;
-      for (const GameObject* c : o->children()) todo.push_back(c);
-      const Transform& t = o->transform();
-      for (const auto& c : o->components()) {
-        if (!c->enabled()) continue;
-        if (pass == 0) {
-          if (auto* b = dynamic_cast<const BoxCollider*>(c.get())) {
-            addBox(t, b->center, b->size, lo, hi);
-          } else if (auto* s = dynamic_cast<const SphereCollider*>(c.get())) {
-            addBox(t, s->center, glm::vec3(2 * s->radius), lo, hi);
-          } else if (auto* k = dynamic_cast<const CapsuleCollider*>(c.get())) {
-            glm::vec3 size(2 * k->radius);
-            size[std::clamp(k->direction, 0, 2)] = std::max(k->height, 2 * k->radius);
-            addBox(t, k->center, size, lo, hi);
-          } else if (dynamic_cast<const Collider*>(c.get())) {
-            addBox(t, glm::vec3(0), glm::vec3(0), lo, hi);
-          } else {
-            continue;
-          }
-          any = true;
-        } else if (std::strcmp(c->typeName(), "MeshRenderer") == 0) {
-          addBox(t, glm::vec3(0), glm::vec3(1), lo, hi);  // primitives are unit sized
-          any = true;
-        }
-      }
-    }
-  }
-  return any ? (lo + hi) * 0.5f : object.transform().position();
-}
-
 void vec(JsonLine& out, std::string_view key, const glm::vec3& v) { out.member(key, v); }
 
 }  // namespace
-
-struct PlayerBot::View {
-  glm::vec3 eye{0.0f}, forward{0, 0, 1};  // the look ray as it stands
-  float shownYaw = 0;                     // the view's yaw as the walking reads it
-  float yaw = 0, pitch = 0;               // where the view is turning to
-  float sensitivity = kDefaultSensitivity;
-  float minPitch = -89, maxPitch = 89;
-  bool exact = false;                     // yaw and pitch are the look control's own targets
-};
 
 GameObject* PlayerBot::player(Scene& scene) {
   auto* o = static_cast<GameObject*>(player_.raw());
@@ -171,50 +72,6 @@ GameObject* PlayerBot::camera(Scene& scene) {
 void PlayerBot::forget() {
   player_.reset();
   camera_.reset();
-}
-
-bool PlayerBot::readView(Scene& scene, View& view) {
-  GameObject* camera = this->camera(scene);
-  if (!camera) return false;
-  const Transform& t = camera->transform();
-  view.eye = t.position();
-  const glm::vec3 f = t.forward();
-  if (!(glm::length(f) > 1e-5f)) return false;
-  view.forward = glm::normalize(f);
-  view.shownYaw = t.eulerAngles().y;
-  view.yaw = yawOf(view.forward);
-  view.pitch = pitchOf(view.forward);
-  for (const auto& c : camera->components()) {
-    LookFields look;
-    c->fields(look);
-    if (!look.sensitivity || !(*look.sensitivity > 0)) continue;
-    view.sensitivity = *look.sensitivity;
-    if (look.yaw && look.pitch) {
-      view.yaw = *look.yaw;
-      view.pitch = *look.pitch;
-      view.exact = true;
-    }
-    if (look.minPitch && look.maxPitch) {
-      view.minPitch = *look.minPitch;
-      view.maxPitch = *look.maxPitch;
-    }
-    break;
-  }
-  return true;
-}
-
-glm::vec2 PlayerBot::turnToward(const View& view, float yaw, float pitch) const {
-  // Reading the view itself rather than where it is turning to, the bot drags a part of the
-  // way each frame, so the view's smoothing does not make it overshoot.
-  const float gain = view.exact ? 1.0f : 0.2f;
-  glm::vec2 step(wrap180(yaw - view.yaw),
-                 std::clamp(pitch, view.minPitch, view.maxPitch) - view.pitch);
-  step *= gain;
-  const float most = kTurnRate * static_cast<float>(dt_);
-  const float length = glm::length(step);
-  if (length < 1e-4f) return glm::vec2(0.0f);
-  if (length > most) step *= most / length;
-  return glm::vec2(step.x, -step.y) / view.sensitivity;  // dragging up raises the view
 }
 
 glm::vec3 PlayerBot::aimPoint() const {
@@ -243,6 +100,7 @@ void PlayerBot::start(Scene& scene, const Action& action, GameObject* target, lo
   loads_ = loads;
   path_ = {};
   onAim_ = 0;
+  blindSince_ = -1;
 
   JsonLine out;
   out.member("do", actionName(kind_)).member("state", "started");
@@ -287,8 +145,9 @@ std::optional<glm::vec2> PlayerBot::steer(Scene& scene, long long frame, int loa
     giveUp("the target is gone", player);
     return std::nullopt;
   }
-  View view;
-  if (!readView(scene, view)) {
+  BotView view;
+  GameObject* shown = camera(scene);
+  if (!shown || !readView(*shown, view)) {
     giveUp("the scene has no main camera", player);
     return std::nullopt;
   }
@@ -346,7 +205,7 @@ float PlayerBot::remaining(const glm::vec3& at) const {
   return total;
 }
 
-std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const View& view) {
+std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const BotView& view) {
   const glm::vec3 p = player.transform().position();
   if (flatDistance(p, goal_) <= radius_ && std::abs(p.y - goal_.y) <= kArriveHeight) {
     arrive(&player);
@@ -382,10 +241,10 @@ std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const
   // The stick pushes toward the corner as the view stands now; the view follows.
   const float relative = (heading_ - view.shownYaw) / kDegrees;
   input_.setStick({std::sin(relative), std::cos(relative)});
-  return turnToward(view, heading_, 0.0f);
+  return dragToward(view, heading_, 0.0f, float(dt_));
 }
 
-std::optional<glm::vec2> PlayerBot::look(const View& view) {
+std::optional<glm::vec2> PlayerBot::look(const BotView& view) {
   const glm::vec3 to = aimPoint() - view.eye;
   const float length = glm::length(to);
   if (!(length > 1e-3f)) {
@@ -407,7 +266,23 @@ std::optional<glm::vec2> PlayerBot::look(const View& view) {
            nullptr);
     return std::nullopt;
   }
-  return turnToward(view, yawOf(unit), pitchOf(unit));
+  // Tilting the view moves the eye: aim where the eye it will have looks at the target.
+  float yaw = yawOf(unit), pitch = pitchOf(unit);
+  if (view.swing) {
+    if (auto through = aimThrough(*view.swing, aimPoint(), view.pitch, view.minPitch,
+                                  view.maxPitch)) {
+      yaw = through->x;
+      pitch = through->y;
+      blindSince_ = -1;
+    } else if (blindSince_ < 0) {
+      blindSince_ = frame_;
+    } else if ((frame_ - blindSince_) * dt_ >= kBlindSeconds - 1e-9) {
+      giveUp("no view from here points at it (too close under or over the eye): step back",
+             nullptr);
+      return std::nullopt;
+    }
+  }
+  return dragToward(view, yaw, pitch, float(dt_));
 }
 
 void PlayerBot::tap(Scene& scene) {

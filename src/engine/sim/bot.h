@@ -27,9 +27,8 @@ class GameObject;
 class Scene;
 class SimTrace;
 class VirtualInput;
+struct BotView;
 
-// The fastest a finger turns the view, in degrees a second.
-constexpr float kTurnRate = 240.0f;
 // How far from its aim the look ray may point when a look_at arrives, in degrees.
 constexpr float kAimTolerance = 0.5f;
 // A walk that comes no nearer along its path for this long is stuck, in seconds.
@@ -55,18 +54,14 @@ class PlayerBot {
   static std::string tapPrompt(Scene& scene, const std::string& path, const std::string& text);
 
  private:
-  struct View;
-  bool readView(Scene& scene, View& view);
   // The player (tagged "Player") and the main camera: the scene's lookups walk every object,
   // so the bot keeps what it found while it stays active with its tag, and looks again at
   // the start of an action and whenever a walk plans.
   GameObject* player(Scene& scene);
   GameObject* camera(Scene& scene);
   void forget();
-  // The drag that turns the view toward (yaw, pitch) this frame, at most kTurnRate.
-  glm::vec2 turnToward(const View& view, float yaw, float pitch) const;
-  std::optional<glm::vec2> walk(Scene& scene, GameObject& player, const View& view);
-  std::optional<glm::vec2> look(const View& view);
+  std::optional<glm::vec2> walk(Scene& scene, GameObject& player, const BotView& view);
+  std::optional<glm::vec2> look(const BotView& view);
   void tap(Scene& scene);
   bool plan(Scene& scene, const glm::vec3& from, std::string& why);
   float remaining(const glm::vec3& at) const;
@@ -105,6 +100,7 @@ class PlayerBot {
   float heading_ = 0;         // the yaw walked along
   // look_at
   int onAim_ = 0;             // consecutive frames the look ray pointed at the target
+  long long blindSince_ = -1; // since when no view points at the target (-1: one does)
 };
 
 }  // namespace nh
