@@ -168,6 +168,14 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
     if (l["ev"] == "refused") ADD_FAILURE() << l.dump();
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Main Menu", "Main Menu 1", "Chapter 2", "Main Menu"}));
+  // The opening: the view of play and walking at 9.5 s, the stick and the count at 10 s.
+  double loaded = 0;
+  for (const Json& l : trace)
+    if (l["ev"] == "scene" && l["scene"] == "Chapter 2") loaded = l["t"];
+  EXPECT_NEAR(*first(trace, "active", "Main Camera", true, loaded) - loaded, 9.5, 0.02);
+  EXPECT_NEAR(*first(trace, "enabled", "Player", true, loaded) - loaded, 9.5, 0.02);
+  EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Joystick", true, loaded) - loaded, 10, 0.02);
+  EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Doll Count", true, loaded) - loaded, 10, 0.02);
   EXPECT_EQ(taken, 5);
   ASSERT_EQ(laid.size(), 5u);
   ASSERT_EQ(counted.size(), 5u) << "the count shows 1 to 5";
