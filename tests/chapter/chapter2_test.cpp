@@ -158,11 +158,11 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   std::vector<double> laid, counted;
   int taken = 0;
   for (const Json& l : trace) {
-    if (l["ev"] == "scene") scenes.push_back(l["scene"]);
+    if (l["ev"] == "scene") scenes.push_back(l["scene"].get<std::string>());
     if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Take Doll") ++taken;
-    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Lay Doll") laid.push_back(l["t"]);
+    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Lay Doll") laid.push_back(l["t"].get<double>());
     if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Doll Count/Count")
-      counted.push_back(l["t"]);
+      counted.push_back(l["t"].get<double>());
     if (l["ev"] == "bot" && l["state"] == "gaveUp" && l.value("obj", "") != "Porch/End Volume")
       ADD_FAILURE() << l.dump();
     if (l["ev"] == "refused") ADD_FAILURE() << l.dump();
@@ -171,7 +171,7 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   // The opening: the view of play and walking at 9.5 s, the stick and the count at 10 s.
   double loaded = 0;
   for (const Json& l : trace)
-    if (l["ev"] == "scene" && l["scene"] == "Chapter 2") loaded = l["t"];
+    if (l["ev"] == "scene" && l["scene"] == "Chapter 2") loaded = l["t"].get<double>();
   EXPECT_NEAR(*first(trace, "active", "Main Camera", true, loaded) - loaded, 9.5, 0.02);
   EXPECT_NEAR(*first(trace, "enabled", "Player", true, loaded) - loaded, 9.5, 0.02);
   EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Joystick", true, loaded) - loaded, 10, 0.02);
