@@ -22,10 +22,10 @@ const fs::path kAssets = NH_ASSET_DIR;
 
 void collectTextures(const nlohmann::json& j, std::set<std::string>& out) {
   if (j.is_object()) {
-    for (auto& [key, value] : j.items()) {
-      if (key == "texture" && value.is_string() && !value.get<std::string>().empty())
-        out.insert(value.get<std::string>());
-      collectTextures(value, out);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (it.key() == "texture" && it->is_string() && !it->get<std::string>().empty())
+        out.insert(it->get<std::string>());
+      collectTextures(*it, out);
     }
   } else if (j.is_array()) {
     for (const auto& value : j) collectTextures(value, out);
