@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <optional>
@@ -200,7 +201,7 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
 // With a doll in hand its touch takes the doll back and places another; it stands off, so the
 // player gets away; with empty hands the same touch is the catch and the game-over panel.
 TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
-  const auto trace = play("Chapter 2", 39, "chapter2_catch.json");
+  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json");
   EXPECT_EQ(placed(trace, 0, 0), 1) << "one doll waits from the start";
   const auto taken = first(trace, "active", "Main Camera/Held Doll", false);
   ASSERT_TRUE(taken);
@@ -217,10 +218,31 @@ TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
   for (const Json& l : trace) EXPECT_NE(l["ev"], "caption") << "captions are off unless set";
 }
 
+// The panels of play, tapped as a player would: the pause holds the game still, the hint shows
+// while play goes on, and the game-over panel's Try Again opens this chapter again.
+TEST(Chapter2, ThePauseHintAndGameOverPanelsWork) {
+  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json");
+  double paused = -1, resumed = -1;
+  for (const Json& l : trace)
+    if (l["ev"] == "timeScale") (l["value"] == 0 ? paused : resumed) = l["t"].get<double>();
+  EXPECT_NEAR(paused, 3, 1e-3);
+  EXPECT_NEAR(resumed, 4, 1e-3);
+  EXPECT_EQ(first(trace, "active", "Pause/Panel", true), paused);
+  EXPECT_EQ(first(trace, "active", "Pause/Panel", false), resumed);
+  EXPECT_NEAR(*first(trace, "active", "Hint/Panel", true), 5, 1e-3);
+  EXPECT_NEAR(*first(trace, "active", "Hint/Panel", false), 6, 1e-3);
+  // The opening waited out the pause: walking comes at 10.5 s.
+  EXPECT_NEAR(*first(trace, "enabled", "Player", true), 10.5, 0.02);
+  bool reloaded = false;
+  for (const Json& l : trace)
+    if (l["ev"] == "load" && l["scene"] == "Chapter 2") reloaded = std::abs(l["t"].get<double>() - 38.5) < 1e-3;
+  EXPECT_TRUE(reloaded) << "Try Again";
+}
+
 // With the captions setting on, what matters is told: the thing's steps and scream, the
 // thunder, the laugh in the nursery.
 TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
-  const auto trace = play("Chapter 2", 39, "chapter2_catch.json", captionsOn());
+  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json", captionsOn());
   std::set<std::string> told;
   for (const Json& l : trace)
     if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
