@@ -1,15 +1,17 @@
 #include "platform/services.h"
 
+#include "platform/uniform.h"
+
 namespace nh {
 
 int Random::range(int min, int maxExclusive) {
   if (maxExclusive <= min) return min;
-  return std::uniform_int_distribution<int>(min, maxExclusive - 1)(engine_);
+  return uniformInt(engine_, min, maxExclusive - 1);
 }
 
 float Random::range(float min, float max) {
   if (max <= min) return min;
-  return std::uniform_real_distribution<float>(min, max)(engine_);
+  return uniformReal(engine_, min, max);
 }
 
 }  // namespace nh

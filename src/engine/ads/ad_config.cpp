@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/uniform.h"
+
 namespace nh::ads {
 
 namespace {
@@ -106,7 +108,7 @@ ReplyRule configuredRule(const AdConfig& config, std::uint64_t seed) {
     const int i = static_cast<int>(op);
     Reply r;
     r.seconds = config.delay[i];
-    r.fail = std::uniform_real_distribution<double>(0, 1)(*random) < config.failRate[i];
+    r.fail = uniformReal(*random, 0.0, 1.0) < config.failRate[i];
     if (op == Op::Show) r.completion.reset();  // the player closes it
     return r;
   };

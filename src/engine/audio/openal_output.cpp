@@ -6,7 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef __EMSCRIPTEN__
+#include <AL/alc.h>  // the browser's OpenAL (Web Audio): no extensions, no loopback device
+#else
 #include <AL/alext.h>
+#endif
 
 #include <fmt/format.h>
 
@@ -156,10 +160,12 @@ LoopbackOutput::LoopbackOutput(ALCdevice* device, const ALCint* attributes, int 
 
 std::vector<std::int16_t> LoopbackOutput::render(int frames) {
   std::vector<std::int16_t> out(size_t(frames) * 2);
+#ifndef __EMSCRIPTEN__
   static auto renderSamples =
       reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   alcMakeContextCurrent(context_);
   if (renderSamples && context_) renderSamples(device_, out.data(), frames);
+#endif
   return out;
 }
 
@@ -184,6 +190,10 @@ std::unique_ptr<SoundOutput> openDeviceOutput(std::string& why) {
 }
 
 std::unique_ptr<LoopbackOutput> openLoopbackOutput(int sampleRate, std::string& why) {
+#ifdef __EMSCRIPTEN__
+  why = "the browser's OpenAL has no loopback device";
+  return nullptr;
+#else
   if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     why = "OpenAL has no loopback device (ALC_SOFT_loopback)";
     return nullptr;
@@ -203,6 +213,7 @@ std::unique_ptr<LoopbackOutput> openLoopbackOutput(int sampleRate, std::string& 
     return nullptr;
   }
   return out;
+#endif
 }
 
 std::unique_ptr<SoundOutput> openSoundOutput(std::string& message) {

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+
+#include "engine/render/gl.h"
 
 namespace nh::render {
 

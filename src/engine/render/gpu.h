@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec3.hpp>
 
+#include "engine/render/gl.h"
 #include "engine/render/mesh_data.h"
 #include "engine/render/textures.h"
 

@@ -135,7 +135,9 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
   // The scene picture.
   glBindFramebuffer(GL_FRAMEBUFFER, m.target.drawFramebuffer());
   glViewport(0, 0, size.x, size.y);
-  glEnable(GL_FRAMEBUFFER_SRGB);
+#ifndef NH_GLES
+  glEnable(GL_FRAMEBUFFER_SRGB);  // ES writes sRGB targets encoded always
+#endif
   glClearColor(atmosphere.fogColor.r, atmosphere.fogColor.g, atmosphere.fogColor.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -296,7 +298,9 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
+#ifndef NH_GLES
   glDisable(GL_FRAMEBUFFER_SRGB);
+#endif
   m.target.resolve();
 
   // Up to the window.

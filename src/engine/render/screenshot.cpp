@@ -1,9 +1,9 @@
 #include <stdexcept>
 
-#include <epoxy/gl.h>
 #include <fmt/format.h>
 #include <stb_image_write.h>
 
+#include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 
 namespace nh::render {

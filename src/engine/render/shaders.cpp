@@ -1,10 +1,17 @@
 #include "engine/render/shaders.h"
+#include "engine/render/gl.h"
 
 namespace nh::render {
 
 std::string withHeader(std::string_view body, bool fragment, std::string_view defines) {
+#ifdef NH_GLES
+  // GLSL ES gives array and shadow samplers no default precision in either stage.
+  std::string s = "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  "precision highp sampler2DArray;\nprecision highp sampler2DShadow;\n";
+#else
   std::string s = "#version 330 core\n";
   if (fragment) s += "precision highp float;\nprecision highp sampler2DShadow;\n";
+#endif
   s += defines;
   s += body;
   return s;

@@ -273,8 +273,13 @@ GLsizei StaticBatches::draw(const Batch& batch, const Frustum& view, const ViewD
       runs->begin(key);
       ++runs->calls;
     }
+#ifdef NH_GLES
+    for (size_t i = 0; i < counts_.size(); ++i)  // ES 3.0 has no multi-draw
+      glDrawElements(GL_TRIANGLES, counts_[i], GL_UNSIGNED_INT, starts_[i]);
+#else
     glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, starts_.data(),
                         GLsizei(counts_.size()));
+#endif
   };
   counts_.clear();
   starts_.clear();

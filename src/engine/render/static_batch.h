@@ -10,9 +10,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/mat4x4.hpp>
 
+#include "engine/render/gl.h"
 #include "engine/render/assets.h"
 #include "engine/render/culling.h"
 #include "engine/render/scene_view.h"

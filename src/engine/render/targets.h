@@ -1,8 +1,9 @@
 #pragma once
 // Off-screen targets: the scene picture at the preset's scale and sample count, and the
 // torch's shadow map.
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
+
+#include "engine/render/gl.h"
 
 namespace nh::render {
 

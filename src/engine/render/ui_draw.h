@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/gl.h"
 #include "engine/render/font_atlas.h"
 #include "platform/scene.h"
 

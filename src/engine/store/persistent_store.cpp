@@ -12,6 +12,9 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/user_text.h"
 #include "platform/services.h"
@@ -320,6 +323,11 @@ bool PersistentStore::flush(std::string* error) {
     ::fsync(dir);
     ::close(dir);
   }
+#ifdef __EMSCRIPTEN__
+  // In the browser the folder is a copy in memory of one kept in IndexedDB: the page copies the
+  // renamed file over in one transaction, so what is kept is the old file or the new, whole.
+  EM_ASM({ if (Module.nhStoreSaved) Module.nhStoreSaved(); });
+#endif
   dirty_ = false;
   return true;
 }

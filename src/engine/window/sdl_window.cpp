@@ -5,10 +5,12 @@
 #include <vector>
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
-
 #include <fmt/format.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
+#include "engine/render/gl.h"
 #include "engine/window/window.h"
 
 namespace nh {
@@ -77,9 +79,16 @@ class SdlWindow final : public Window {
           "cannot open a window: no display found. Set SDL_VIDEODRIVER=offscreen to draw "
           "without one, or use `nighthouse sim` to run headless");
     }
+#ifdef NH_GLES
+    // WebGL 2 in the browser; the canvas takes the page's size (its CSS says how large).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -89,16 +98,27 @@ class SdlWindow final : public Window {
                                o.size.x, o.size.y, flags);
     if (!window_) fail("cannot open a window");
     context_ = SDL_GL_CreateContext(window_);
+#ifdef NH_GLES
+    if (!context_) fail("this browser has no WebGL 2");
+    SDL_GL_MakeCurrent(window_, context_);
+    checkSize();
+    // A CSS pixel is about a phone's density-independent pixel: the page's pixel ratio is the
+    // density (the browser paces frames itself).
+    density_ = std::max(1.0f, float(emscripten_get_device_pixel_ratio()));
+#else
     if (!context_) fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(window_, context_);
     if (epoxy_gl_version() < 33) fail(fmt::format("OpenGL {}.{} found, 3.3 needed",
                                                   epoxy_gl_version() / 10, epoxy_gl_version() % 10));
     checkSize();
     SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+#endif
+#ifndef NH_GLES
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window_), &ddpi, nullptr, nullptr) == 0 &&
         ddpi > 0)
       density_ = std::max(1.0f, ddpi / 160.0f);  // desktop monitors (~96 dpi) count as 1
+#endif
   }
 
   ~SdlWindow() override {

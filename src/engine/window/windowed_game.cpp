@@ -4,8 +4,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 
 #include <fmt/format.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#endif
 
 #include "engine/render/builtin_textures.h"
 #include "engine/store/persistent_store.h"
@@ -146,6 +151,84 @@ namespace {
 volatile std::sig_atomic_t stopRequested = 0;
 void requestStop(int) { stopRequested = 1; }
 
+// One frame of `play` after another, for a loop of our own (desktop) or the browser's.
+class PlayLoop {
+ public:
+  PlayLoop(const PlayOptions& options, std::unique_ptr<Window> window,
+           std::unique_ptr<WindowedGame> game,
+           std::function<double()> since)
+      : options_(options), window_(std::move(window)), game_(std::move(game)),
+        since_(std::move(since)), timing_(std::getenv("NIGHTHOUSE_TIMING") != nullptr),
+        last_(std::chrono::steady_clock::now()) {}
+
+  // One frame; false when the game ends (the player quit, the frames or the picture are done).
+  bool step() {
+    auto now = std::chrono::steady_clock::now();
+    float dt = options_.fixedDelta > 0 ? options_.fixedDelta
+                                       : std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    if (first_) dt = options_.fixedDelta > 0 ? options_.fixedDelta : 1.0f / 60.0f;
+    bool more = game_->frame(dt);
+    if (!options_.screenshot.empty() && frame_ + 1 >= std::max(options_.frames, 1)) {
+      render::writePng(options_.screenshot, game_->size(), game_->pixels());
+      return false;
+    }
+    window_->present();
+    if (first_ && timing_) warn(fmt::format("first frame shown {:.0f} ms after start", since_()));
+    first_ = false;
+    ++frame_;
+    if (!more || stopRequested) return false;
+    return !(options_.frames > 0 && frame_ >= options_.frames);
+  }
+
+  WindowedGame& game() { return *game_; }
+
+ private:
+  PlayOptions options_;
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<WindowedGame> game_;
+  std::function<double()> since_;
+  bool timing_;
+  std::chrono::steady_clock::time_point last_;
+  bool first_ = true;
+  int frame_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+// The browser calls for each frame; the loop lives on the heap until the game ends. A page
+// put away (a tab switched, a phone locked) gets no frames: what is unsaved is written then.
+EM_BOOL pageHidden(int, const EmscriptenVisibilityChangeEvent* e, void* loop) {
+  if (e->hidden) {
+    WindowEvent lost;
+    lost.type = WindowEvent::Type::FocusLost;
+    static_cast<PlayLoop*>(loop)->game().handle(lost);
+  }
+  return EM_FALSE;
+}
+
+void browserFrame(void* arg) {
+  auto* loop = static_cast<PlayLoop*>(arg);
+  bool more = false;
+  try {
+    more = loop->step();
+  } catch (const std::exception& e) {
+    warn(fmt::format("play: {}", e.what()));
+  }
+  if (more) return;
+  emscripten_cancel_main_loop();
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, nullptr);
+  delete loop;  // the store is written on the way out
+  EM_ASM({ if (Module.onGameEnd) Module.onGameEnd(); });
+}
+
+int runBrowserLoop(std::unique_ptr<PlayLoop> loop) {
+  PlayLoop* raw = loop.release();
+  emscripten_set_visibilitychange_callback(raw, EM_FALSE, pageHidden);
+  emscripten_set_main_loop_arg(browserFrame, raw, 0, EM_FALSE);
+  return 0;
+}
+#endif
+
 }  // namespace
 
 int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFactory,
@@ -167,40 +250,28 @@ int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFa
     return 1;
   }
   const bool timing = std::getenv("NIGHTHOUSE_TIMING") != nullptr;
-  auto since = [&] {
+  auto since = [started] {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
   };
   if (timing) warn(fmt::format("window open {:.0f} ms after start", since()));
   try {
-    WindowedGame game(*window, options, makeFactory);
+    auto game = std::make_unique<WindowedGame>(*window, options, makeFactory);
     if (timing) warn(fmt::format("renderer ready {:.0f} ms after start", since()));
     std::string error;
-    if (!game.load(scene, error)) {
+    if (!game->load(scene, error)) {
       warn(fmt::format("play: scene '{}' cannot be opened:\n{}", scene, error));
       return 1;
     }
     if (timing) warn(fmt::format("scene '{}' loaded {:.0f} ms after start", scene, since()));
     std::signal(SIGINT, requestStop);
     std::signal(SIGTERM, requestStop);
-    auto last = std::chrono::steady_clock::now();
-    bool first = true;
-    for (int frame = 0;; ++frame) {
-      auto now = std::chrono::steady_clock::now();
-      float dt = options.fixedDelta > 0 ? options.fixedDelta
-                                        : std::chrono::duration<float>(now - last).count();
-      last = now;
-      if (first) dt = options.fixedDelta > 0 ? options.fixedDelta : 1.0f / 60.0f;
-      bool more = game.frame(dt);
-      if (!options.screenshot.empty() && frame + 1 >= std::max(options.frames, 1)) {
-        render::writePng(options.screenshot, game.size(), game.pixels());
-        return 0;
-      }
-      window->present();
-      if (first && timing) warn(fmt::format("first frame shown {:.0f} ms after start", since()));
-      first = false;
-      if (!more || stopRequested) break;
-      if (options.frames > 0 && frame + 1 >= options.frames) break;
+    auto loop = std::make_unique<PlayLoop>(options, std::move(window), std::move(game), since);
+#ifdef __EMSCRIPTEN__
+    return runBrowserLoop(std::move(loop));
+#else
+    while (loop->step()) {
     }
+#endif
   } catch (const std::exception& e) {
     warn(fmt::format("play: {}", e.what()));
     return 1;
