@@ -433,6 +433,9 @@ namespace {
 
 TEST(Snapshot, WritesWhatTheSceneShowsAndLeavesTheCallersContextCurrent) {
   if (!render::window()) GTEST_SKIP() << "no GL context";
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a page has one canvas, so no second window for the picture (checked natively)";
+#endif
   SDL_GLContext before = SDL_GL_GetCurrentContext();
   Services services;
   Scene scene("Card", services);

@@ -24,6 +24,15 @@ fs::path binary() {
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "nighthouse";
 }
 
+// Why the binary cannot be run here, or null.
+const char* cannotRun() {
+#ifdef __EMSCRIPTEN__
+  return "a wasm program cannot start another program (these run natively)";
+#else
+  return fs::exists(binary()) ? nullptr : "nighthouse is not built";
+#endif
+}
+
 std::string slurp(const fs::path& p) {
   std::ifstream in(p);
   std::stringstream s;
@@ -47,7 +56,7 @@ Result nighthouse(const std::string& args, const std::string& env = "") {
 }
 
 TEST(CommandLine, ExitStatusesAndOneLineErrors) {
-  if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
+  if (const char* why = cannotRun()) GTEST_SKIP() << why;
   const fs::path badScript = nh::test::tempPath("nh_cli_bad_script.json");
   std::ofstream(badScript) << R"([{"t": 1, "do": "tap"}])";
   struct Case {
@@ -90,7 +99,7 @@ std::string write(const fs::path& file, const std::string& text) {
 // Hostile and careless input: each is refused or survived with its status and one line on
 // stderr (or on stdout, for validate's report), never a crash, a hang or a library's own text.
 TEST(CommandLine, BadInputGetsItsStatusAndOneClearLine) {
-  if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
+  if (const char* why = cannotRun()) GTEST_SKIP() << why;
   auto temp = [](const std::string& name, const std::string& text) {
     return write(nh::test::tempPath(name), text);
   };
@@ -184,7 +193,7 @@ TEST(CommandLine, BadInputGetsItsStatusAndOneClearLine) {
 
 // A player without a sound device sees the game's one line about it, not the backends'.
 TEST(CommandLine, NoSoundDeviceIsOneLine) {
-  if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
+  if (const char* why = cannotRun()) GTEST_SKIP() << why;
   const Result r = nighthouse("play --scene scenes/opening.json --frames 2",
                               // the GL driver's own leaks are not the game's (as in the
                               // render tests under the sanitizers)
@@ -196,7 +205,7 @@ TEST(CommandLine, NoSoundDeviceIsOneLine) {
 }
 
 TEST(CommandLine, SimPrintsOneJsonObjectALineOrWritesTheTraceFile) {
-  if (!fs::exists(binary())) GTEST_SKIP() << "nighthouse is not built";
+  if (const char* why = cannotRun()) GTEST_SKIP() << why;
   const Result r = nighthouse("sim scenes/opening.json --seconds 4.5");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),

@@ -200,6 +200,9 @@ TEST_F(StoreTest, TheFolderComesFromTheOptionThenTheEnvironment) {
 // A writer killed at any moment leaves the previous whole file or the new whole file, and
 // the next start reads it without complaint.
 TEST_F(StoreTest, KillingAWriterNeverLeavesATornFile) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "a wasm program cannot fork a writer to kill (checked natively)";
+#endif
   std::mt19937 random(12345);
   int seen = 0;  // the file never goes back to a version older than one already read
   for (int round = 0; round < 25; ++round) {

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
 #include <emscripten/html5.h>
 #endif
 
@@ -58,6 +59,14 @@ class SdlWindow final : public Window {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+#ifdef __EMSCRIPTEN__
+    // The page's canvas is the only window there is; without a page (under node) there is none.
+    if (!EM_ASM_INT({ return typeof document !== 'undefined'; }))
+      throw WindowError("cannot open a window: no page to draw in (run in a browser)");
+    // One canvas holds one GL context: a second window would take the first one's away.
+    if (openWindows_ > 0) throw WindowError("cannot open a second window: the page has one canvas");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "emscripten", SDL_HINT_OVERRIDE);
+#endif
     const char* hint = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     const std::string asked = hint ? hint : "";  // SDL_VIDEODRIVER, as the player set it
     // Wayland is out of reach without XDG_RUNTIME_DIR (or a full socket path), and SDL's try
@@ -105,6 +114,7 @@ class SdlWindow final : public Window {
     // A CSS pixel is about a phone's density-independent pixel: the page's pixel ratio is the
     // density (the browser paces frames itself).
     density_ = std::max(1.0f, float(emscripten_get_device_pixel_ratio()));
+    ++openWindows_;  // last: nothing below throws
 #else
     if (!context_) fail("no OpenGL 3.3 core context");
     SDL_GL_MakeCurrent(window_, context_);
@@ -122,6 +132,9 @@ class SdlWindow final : public Window {
   }
 
   ~SdlWindow() override {
+#ifdef __EMSCRIPTEN__
+    --openWindows_;
+#endif
     for (auto* pad : pads_) SDL_GameControllerClose(pad);
     if (context_) SDL_GL_DeleteContext(context_);
     if (window_) SDL_DestroyWindow(window_);
@@ -271,6 +284,9 @@ class SdlWindow final : public Window {
   bool captured_ = false;
   bool mouseDown_ = false;
   std::vector<SDL_GameController*> pads_;
+#ifdef __EMSCRIPTEN__
+  static inline int openWindows_ = 0;
+#endif
 };
 
 }  // namespace
