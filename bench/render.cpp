@@ -4,8 +4,8 @@
 // and the time to the first frame.
 // Run: SDL_VIDEODRIVER=offscreen nh_bench_render; for two cores,
 // taskset -c 4,5 nh_bench_render (llvmpipe starts a raster thread per core it may use).
-// `nh_bench_render --picture FILE [--quality N] [--looking FRAMES]` writes the measured frame
-// as a PNG instead (after that many frames of looking around).
+// `nh_bench_render --picture FILE [--quality N] [--looking FRAMES] [--house]` writes the
+// measured frame as a PNG instead (after that many frames of looking around; of the house).
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -82,6 +82,58 @@ BENCHMARK(BM_SliceFrame)
     ->UseRealTime()
     ->MinTime(2.0);
 
+// The Test House, standing in the hall by the front door and looking up it, with a torch's
+// spot light held at the eye as the chapters give it (the scene itself has none). Every room,
+// the stairs and their furniture are loaded, so this is the house's draw cost.
+nh::WindowedGame& house() {
+  static std::unique_ptr<nh::WindowedGame> game = [] {
+    auto g = std::make_unique<nh::WindowedGame>(window(), options(), factory());
+    std::string error;
+    if (!g->load("Test House", error)) throw std::runtime_error(error);
+    nh::GameObject* camera = g->scene().findPath("Main Camera");
+    if (!camera) throw std::runtime_error("Test House has no 'Main Camera'");
+    auto& torch = g->scene().createObject("Torch", camera).addComponent<nh::Light>();
+    torch.type = "spot";
+    torch.color = {1, 0.95f, 0.8f, 1};
+    torch.range = 14;
+    torch.spotAngle = 50;
+    torch.setIntensity(6);
+    for (int i = 0; i < 60; ++i) g->frame(1.0f / 60);
+    return g;
+  }();
+  return *game;
+}
+
+// As BM_SliceFrame, in the house: each iteration one frame at quality range(0), looking
+// around when range(1) is 1. Run beside BM_SliceFrame for the ratio to the Test Room.
+void BM_HouseFrame(benchmark::State& state) {
+  nh::WindowedGame& game = house();
+  game.scene().setQualityLevel(int(state.range(0)));
+  std::optional<LookingAround> looking;
+  if (state.range(1)) looking.emplace(game);
+  game.frame(1.0f / 60);
+  glFinish();
+  double submit = 0;
+  for (auto _ : state) {
+    if (looking) looking->step();
+    game.frame(1.0f / 60);
+    submit += game.renderer().stats().submitMs;
+    glFinish();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["submit_ms"] = submit / double(state.iterations());
+  state.counters["draws"] = game.renderer().stats().drawCalls;
+  state.counters["tris"] = game.renderer().stats().triangles;
+}
+BENCHMARK(BM_HouseFrame)
+    ->ArgNames({"quality", "looking"})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
 // From nothing to the first frame of the Test Room finished: renderer, interface, scene load,
 // one frame drawn (the window itself is already open, as SDL opens it before any of this).
 void BM_FirstFrame(benchmark::State& state) {
@@ -98,8 +150,8 @@ BENCHMARK(BM_FirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 // The frame the benchmark measures, as a picture: to compare the look before and after a change;
 // after `looking` frames of looking around, when that is above 0.
-int writePicture(const char* path, int quality, int looking) {
-  nh::WindowedGame& game = slice();
+int writePicture(const char* path, int quality, int looking, bool inHouse) {
+  nh::WindowedGame& game = inHouse ? house() : slice();
   game.scene().setQualityLevel(quality);
   if (looking > 0) {
     LookingAround sweep(game);
@@ -121,11 +173,13 @@ int main(int argc, char** argv) {
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--picture") == 0) {
       int quality = 1, looking = 0;
-      for (int k = 1; k + 1 < argc; ++k) {
-        if (std::strcmp(argv[k], "--quality") == 0) quality = std::atoi(argv[k + 1]);
-        if (std::strcmp(argv[k], "--looking") == 0) looking = std::atoi(argv[k + 1]);
+      bool inHouse = false;
+      for (int k = 1; k < argc; ++k) {
+        if (k + 1 < argc && std::strcmp(argv[k], "--quality") == 0) quality = std::atoi(argv[k + 1]);
+        if (k + 1 < argc && std::strcmp(argv[k], "--looking") == 0) looking = std::atoi(argv[k + 1]);
+        if (std::strcmp(argv[k], "--house") == 0) inHouse = true;
       }
-      return writePicture(argv[i + 1], quality, looking);
+      return writePicture(argv[i + 1], quality, looking, inHouse);
     }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
