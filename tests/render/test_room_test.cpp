@@ -111,7 +111,8 @@ float changed(const std::vector<std::uint8_t>& x, const std::vector<std::uint8_t
   return n ? float(off) / n : 0;
 }
 
-// The torch in hand shows in the lower right, clear of the JUMP button, so both read.
+// The torch in hand shows in the lower right, clear of the JUMP button, so both read, looking
+// level, down at a drawer and up.
 TEST(TestRoom, TheHeldTorchStaysClearOfTheJumpButton) {
   std::string why;
   std::unique_ptr<Window> window = openWindow(why);
@@ -122,15 +123,41 @@ TEST(TestRoom, TheHeldTorchStaysClearOfTheJumpButton) {
   ASSERT_TRUE(game.load("Test Room", error)) << error;
   ASSERT_TRUE(game.frame(1.0f / 60));
   const glm::ivec2 size = game.size();
-  const std::vector<std::uint8_t> empty = game.pixels();
-  game.scene().findPath("Torch Mount/Held Torch")->setActive(true);
-  ASSERT_TRUE(game.frame(1.0f / 60));
-  const std::vector<std::uint8_t> held = game.pixels();
+  GameObject& torch = *game.scene().findPath("Torch Mount/Held Torch");
+  // A finger's drag on the look field, in window pixels (down looks down).
+  auto drag = [&](float down) {
+    WindowEvent e;
+    e.type = WindowEvent::Type::FingerDown;
+    e.finger = 3;
+    e.position = glm::vec2(size) * glm::vec2(0.6f, 0.4f);
+    game.handle(e);
+    e.type = WindowEvent::Type::FingerMove;
+    e.delta = {0, down};
+    e.position.y += down;
+    game.handle(e);
+    e.type = WindowEvent::Type::FingerUp;
+    game.handle(e);
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(game.frame(1.0f / 60));  // the view settles
+  };
   // JUMP: 140 reference pixels square, 60 from the right and bottom edges of 1280x720, and a
   // margin of 30 around it, so the two do not run into one another.
   const glm::vec2 jumpMin{1050 / 1280.0f, 490 / 720.0f}, jumpMax{1250 / 1280.0f, 690 / 720.0f};
-  EXPECT_LT(changed(empty, held, size, jumpMin, jumpMax), 0.01f) << "the torch covers JUMP";
-  EXPECT_GT(changed(empty, held, size, {0.55f, 0.6f}, {0.84f, 1}), 0.02f) << "no torch in hand";
+  for (float down : {0.0f, 150.0f, -250.0f}) {  // level, 30 degrees down, 20 up
+    SCOPED_TRACE(testing::Message() << "a drag of " << down);
+    drag(down);
+    torch.setActive(false);
+    ASSERT_TRUE(game.frame(1.0f / 60));
+    const std::vector<std::uint8_t> empty = game.pixels();
+    torch.setActive(true);
+    ASSERT_TRUE(game.frame(1.0f / 60));
+    const std::vector<std::uint8_t> held = game.pixels();
+    if (const char* out = std::getenv("NH_DEBUG_DIR"))
+      render::writePng(std::string(out) + "/held_" + std::to_string(int(down)) + ".png", size, held);
+    EXPECT_LT(changed(empty, held, size, jumpMin, jumpMax), 0.01f) << "the torch covers JUMP";
+    EXPECT_GT(changed(empty, held, size, {0.55f, 0.55f}, {0.84f, 1}), 0.02f) << "no torch in hand";
+  }
+  EXPECT_NEAR(game.scene().findPath("Main Camera")->transform().eulerAngles().x, 340, 2)
+      << "the drags turned the view";
 }
 
 // The mark at the view's centre: faint on the dark room, brighter while a prompt is offered.
