@@ -129,7 +129,7 @@ TEST(ChapterOne, ABrokenCopyFailsAsAWholeNamingEveryProblem) {
 TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
-  o.seconds = 146;
+  o.seconds = 154;
   const auto trace =
       play(o, readFile(std::string(NH_TEST_DIR) + "/scripts/chapter1_walkthrough.json"));
   struct Stage {
@@ -148,7 +148,6 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
       {"the nursery door slams at the top of the stairs", "animator", "Nursery Door", true},
       {"the chest opens on its code", "active", "Bedroom/Chest/Bangle", true},
       {"the locked door opens with the key", "animator", "Hall/Study Door", true},
-      {"the enemy comes in at 12:00", "active", "Enemy", true},
       {"the book shows the hidden door", "active", "Study/Hidden Door", true},
       {"the necklace is dug up", "active", "Canvas/Inventory/Necklace", true},
       {"the fire is lit", "active", "Living Room/Hearth/Flames", true},
@@ -172,6 +171,12 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
     ASSERT_TRUE(t) << s.what << " (after " << at << " s)";
     at = *t;
   }
+  // The clock starts at 11:00 with the chapter (loaded at 2 s): the enemy comes in at 12:00
+  // whatever the player is doing.
+  const auto entrance = first(trace, "active", "Entrance/Camera", true);
+  ASSERT_TRUE(entrance);
+  EXPECT_NEAR(*entrance, 2 + 60, 0.1);
+  EXPECT_NEAR(*first(trace, "active", "Enemy", true) - *entrance, 1, 1e-3);
   EXPECT_FALSE(first(trace, "animator", "Enemy", Json()) &&
                std::any_of(trace.begin(), trace.end(),
                            [](const Json& l) { return l.value("flag", "") == "attack"; }))
