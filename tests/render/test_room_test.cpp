@@ -151,7 +151,7 @@ TEST(TestRoom, TheHeldTorchStaysClearOfTheJumpButton) {
     torch.setActive(true);
     ASSERT_TRUE(game.frame(1.0f / 60));
     const std::vector<std::uint8_t> held = game.pixels();
-    if (const char* out = std::getenv("NH_DEBUG_DIR"))
+    if (const char* out = std::getenv("NH_SCREENSHOT_DIR"))
       render::writePng(std::string(out) + "/held_" + std::to_string(int(down)) + ".png", size, held);
     EXPECT_LT(changed(empty, held, size, jumpMin, jumpMax), 0.01f) << "the torch covers JUMP";
     EXPECT_GT(changed(empty, held, size, {0.55f, 0.55f}, {0.84f, 1}), 0.02f) << "no torch in hand";
