@@ -41,7 +41,8 @@ std::vector<Rect> subtract(Rect r, const std::vector<Rect>& holes) {
       v = std::max(v, h.v1);
     }
     if (r.v1 > v + kEps) rows.push_back({v, r.v1});
-    for (auto [v0, v1] : rows) {
+    for (const auto& row : rows) {
+      const double v0 = row.first, v1 = row.second;
       auto joins = std::find_if(out.begin(), out.end(), [&](const Rect& o) {
         return std::abs(o.u1 - a) < kEps && std::abs(o.v0 - v0) < kEps && std::abs(o.v1 - v1) < kEps;
       });
