@@ -212,5 +212,30 @@ TEST(ChapterOne, TheSoundsThatMatterAreToldOnTheCaptionLine) {
   for (const Json& l : play(o)) EXPECT_NE(l["ev"], "caption") << l.dump();
 }
 
+// 900 s after the enemy's entrance the chapter turns to its second set of endings: `end2` and
+// the second closing take over, the early night's ticking goes and the red glow comes.
+TEST(ChapterOne, NineHundredSecondsAfterTheEntranceTheSecondEndingsTakeOver) {
+  SimOptions o;
+  o.scene = "Chapter 1";
+  o.seconds = 965;
+  const auto trace = play(o);
+  const auto enabled = [&](const std::string& obj, const std::string& component) {
+    for (const Json& l : trace)
+      if (l["ev"] == "enabled" && l["obj"] == obj && l["component"] == component &&
+          l["value"] == true)
+        return std::optional<double>(l["t"].get<double>());
+    return std::optional<double>();
+  };
+  const auto entrance = first(trace, "active", "Entrance/Camera", true);
+  ASSERT_TRUE(entrance);
+  const auto end2 = enabled("Director", "end2");
+  ASSERT_TRUE(end2);
+  // `enem` counts from the entrance in a float, frame by frame: 900 s come a few frames late.
+  EXPECT_NEAR(*end2 - *entrance, 900, 0.5);
+  EXPECT_EQ(enabled("Player", "endmenu1"), end2);
+  EXPECT_EQ(first(trace, "active", "Late Night", true), end2);
+  EXPECT_TRUE(first(trace, "destroyed", "Early Night"));
+}
+
 }  // namespace
 }  // namespace nh
