@@ -23,6 +23,16 @@ std::uint32_t lightsReaching(const LitFrame& frame, glm::vec3 lo, glm::vec3 hi) 
 
 const LitProgram& Renderer::Impl::useLit(std::uint32_t mask, bool batch, bool& ok) {
   const LitFrame& f = litFrame;
+  if (mask != f.all() && lit.size() >= kLitPrograms) {
+    // A program not built yet for these lights: all the frame's lights add the same.
+    int count = 0, shadow = -1;
+    for (int i = 0; i < f.count; ++i)
+      if (mask & (1u << i)) {
+        if (i == f.shadowLight) shadow = count;
+        ++count;
+      }
+    if (!lit.count(litKey(count, shadow, f.taps))) mask = f.all();
+  }
   int count = 0, shadow = -1;
   glm::vec4 pos[kMaxLights], dir[kMaxLights], col[kMaxLights];
   float inner[kMaxLights];

@@ -18,6 +18,9 @@
 namespace nh::render {
 
 constexpr int kMaxLights = 8;
+// The software renderer keeps megabytes of compiled code for every lit program: runs of
+// merged parts get programs for fewer lights only while there are fewer than this many.
+constexpr std::size_t kLitPrograms = 8;
 constexpr float kHousingReach = 0.5f;  // metres around a shadowed light that cast no shadow
 
 inline glm::vec3 linear(const glm::vec4& srgb) {
@@ -147,8 +150,11 @@ struct Renderer::Impl {
                         withHeader(source(f), true, defines), error);
   }
   // The lit program for this many lights; the placeholder when the shader does not build.
+  static int litKey(int lights, int shadowLight, int taps) {
+    return lights * 100 + (shadowLight + 1) * 10 + taps;
+  }
   LitProgram& litFor(int lights, int shadowLight, int taps, bool& ok) {
-    int key = lights * 100 + (shadowLight + 1) * 10 + taps;
+    int key = litKey(lights, shadowLight, taps);
     if (auto it = lit.find(key); it != lit.end()) return it->second;
     LitProgram p;
     std::string error;
