@@ -36,7 +36,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 struct Figures {
-  double loadMedian = 0, loadMax = 0;  // one frame's run, the load included
+  double loadFirst = 0, loadMedian = 0, loadMax = 0;  // one frame's run, the load included
   double game = 0, wall = 0;           // seconds of the play
   double p50 = 0, p99 = 0, max = 0;    // frame times, ms
   long long frames = 0;
@@ -55,6 +55,7 @@ Figures measure(const Play& play, int loads) {
     nh::runSim(nh::gameSceneFactory(assets), o, {}, [](const std::string&) {});
     loadTimes.push_back(ms(Clock::now() - start));
   }
+  f.loadFirst = loadTimes.front();  // with the sounds only this scene makes
   f.loadMedian = percentile(loadTimes, 0.5);
   f.loadMax = percentile(loadTimes, 1.0);
 
@@ -123,11 +124,11 @@ int main(int argc, char** argv) {
   }
   // The peer: the Test Room standing still for a minute.
   const Figures peer = measure({"Test Room", "", 60}, loads);
-  std::printf("%-12s %9s %8s %8s %9s %8s %8s %8s %9s %6s\n", "scene", "load ms", "(max)",
+  std::printf("%-12s %8s %9s %8s %8s %9s %8s %8s %8s %9s %6s\n", "scene", "first ms", "load ms", "(max)",
               "/peer", "played s", "p50 ms", "p99 ms", "max ms", "x real", "/peer");
   auto row = [&](const std::string& name, const Figures& f) {
-    std::printf("%-12s %9.2f %8.2f %8.2f %9.1f %8.3f %8.3f %8.3f %9.0f %6.2f%s\n", name.c_str(),
-                f.loadMedian, f.loadMax, f.loadMedian / peer.loadMedian, f.game, f.p50, f.p99,
+    std::printf("%-12s %8.2f %9.2f %8.2f %8.2f %9.1f %8.3f %8.3f %8.3f %9.0f %6.2f%s\n", name.c_str(),
+                f.loadFirst, f.loadMedian, f.loadMax, f.loadMedian / peer.loadMedian, f.game, f.p50, f.p99,
                 f.max, f.game / f.wall, (f.game / f.wall) / (peer.game / peer.wall),
                 f.ended || &f == &peer ? "" : "  (time limit: the script did not end)");
   };
