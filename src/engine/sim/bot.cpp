@@ -245,7 +245,8 @@ std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const
 }
 
 std::optional<glm::vec2> PlayerBot::look(const BotView& view) {
-  const glm::vec3 to = aimPoint() - view.eye;
+  const glm::vec3 aim = aimPoint();
+  const glm::vec3 to = aim - view.eye;
   const float length = glm::length(to);
   if (!(length > 1e-3f)) {
     giveUp("the target is at the eye", nullptr);
@@ -269,7 +270,7 @@ std::optional<glm::vec2> PlayerBot::look(const BotView& view) {
   // Tilting the view moves the eye: aim where the eye it will have looks at the target.
   float yaw = yawOf(unit), pitch = pitchOf(unit);
   if (view.swing) {
-    if (auto through = aimThrough(*view.swing, aimPoint(), view.pitch, view.minPitch,
+    if (auto through = aimThrough(*view.swing, aim, view.pitch, view.minPitch,
                                   view.maxPitch)) {
       yaw = through->x;
       pitch = through->y;

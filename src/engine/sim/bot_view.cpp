@@ -195,26 +195,37 @@ std::optional<glm::vec2> aimThrough(const ViewSwing& swing, const glm::vec3& tar
   float yaw = std::atan2(flat.x, flat.z) / kRadians;
   float pitch = pitchNow;
   for (int round = 0; round < 4; ++round) {
-    // The pitch nearest the one before where the miss changes sign, found on a one-degree
-    // scan and narrowed by halves.
+    // The pitch nearest the one before where the miss changes sign: one-degree cells from
+    // the lower limit, looked at outward from the one that pitch lies in, each narrowed by
+    // halves where it changes sign, until no nearer cell is left.
+    const int cells = std::max(1, int(std::ceil(maxPitch - minPitch)));
+    const int home = std::clamp(int(std::floor(pitch - minPitch)), 0, cells - 1);
     std::optional<float> best;
-    std::optional<float> before = miss(minPitch, yaw);
-    for (float a = minPitch; a < maxPitch; a += 1.0f) {
+    auto look = [&](int cell) {
+      const float a = minPitch + float(cell);
       const float b = std::min(a + 1.0f, maxPitch);
-      const std::optional<float> after = miss(b, yaw);
-      if (before && after && (*before <= 0) != (*after <= 0) &&
-          std::abs(*before - *after) < 90.0f) {
-        float lo = a, hi = b;
-        for (int i = 0; i < 24; ++i) {
-          const float mid = 0.5f * (lo + hi);
-          const std::optional<float> m = miss(mid, yaw);
-          if (!m) break;
-          ((*m <= 0) == (*before <= 0) ? lo : hi) = mid;
-        }
-        const float root = 0.5f * (lo + hi);
-        if (!best || std::abs(root - pitch) < std::abs(*best - pitch)) best = root;
+      const std::optional<float> before = miss(a, yaw), after = miss(b, yaw);
+      if (!before || !after || (*before <= 0) == (*after <= 0) ||
+          !(std::abs(*before - *after) < 90.0f))
+        return;
+      float lo = a, hi = b;
+      for (int i = 0; i < 24; ++i) {
+        const float mid = 0.5f * (lo + hi);
+        const std::optional<float> m = miss(mid, yaw);
+        if (!m) break;
+        ((*m <= 0) == (*before <= 0) ? lo : hi) = mid;
       }
-      before = after;
+      const float root = 0.5f * (lo + hi);
+      if (!best || std::abs(root - pitch) < std::abs(*best - pitch)) best = root;
+    };
+    look(home);
+    for (int step = 1; step < cells; ++step) {
+      // Every root in these two cells lies at least this far from the pitch.
+      const float nearest = std::min(pitch - (minPitch + float(home - step + 1)),
+                                     minPitch + float(home + step) - pitch);
+      if (best && std::abs(*best - pitch) < nearest) break;
+      if (home - step >= 0) look(home - step);
+      if (home + step < cells) look(home + step);
     }
     if (!best) return std::nullopt;
     pitch = *best;
