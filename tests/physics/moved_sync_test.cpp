@@ -1,7 +1,9 @@
 // Static colliders follow only the objects that moved: over random runs of moves, new
 // parents, changes of scale, deactivations, copies, destructions, pauses and scene loads, a
-// world that walks down from what moved answers every ray and every trigger exactly as one in
-// which every collider checks its own chain of parents at every step.
+// world that walks down from what moved, and refreshes its colliders only when an object
+// holding one is activated or deactivated, answers every ray and every trigger exactly as one
+// in which every collider checks its own chain of parents at every step and every activation
+// refreshes them all.
 #include <algorithm>
 #include <random>
 
@@ -18,6 +20,7 @@ namespace {
 struct World {
   std::unique_ptr<Room> room;
   std::vector<Ref<GameObject>> things;
+  std::vector<Ref<GameObject>> empties;  // objects without a collider, as the interface's are
   std::vector<std::string> events;
   Ref<GameObject> body;
 
@@ -31,6 +34,8 @@ struct World {
                                 {0.6f, 0.6f, 0.6f}, 0, i % 3 == 0);
       things.emplace_back(&o);
     }
+    empties.clear();
+    for (int i = 0; i < 3; ++i) empties.emplace_back(&room->scene->createObject(fmt::format("Empty{}", i)));
     GameObject& p = room->player({0, 0, -3});
     p.addComponent<TriggerLog>().copy = &events;
     body = Ref<GameObject>(&p);
@@ -70,9 +75,20 @@ struct World {
 // The same random change on both worlds.
 void change(World& w, std::mt19937& rng) {
   std::erase_if(w.things, [](const Ref<GameObject>& o) { return o.gone(); });
+  std::erase_if(w.empties, [](const Ref<GameObject>& o) { return o.gone(); });
   auto pick = [&](int n) { return int(rng() % unsigned(n)); };
   auto offset = [&] { return float(pick(200) - 100) / 50.0f; };
-  const int what = pick(10);
+  const int what = pick(12);
+  if (what >= 10 && !w.empties.empty()) {
+    // An object without a collider comes and goes, or takes a thing under it.
+    GameObject& e = *w.empties[pick(int(w.empties.size()))];
+    if (what == 10 || w.things.empty())
+      e.setActive(!e.activeSelf());
+    else
+      w.things[pick(int(w.things.size()))]->setParent(pick(2) ? &e : nullptr, pick(2) == 0);
+    return;
+  }
+  if (what >= 10) return;
   if (what == 9) {
     w.room->services.timeScale = w.room->services.timeScale == 0 ? 1.0f : 0.0f;  // pause
     return;

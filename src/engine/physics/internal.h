@@ -39,6 +39,7 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;  // own object (static or trigger), null for parts
   std::vector<float> shapeKey;                // the settings and scale the shape was built from
   bool wanted = false;                        // active, enabled and valid
+  bool seenActive = false;                    // active and enabled at the last refresh
   bool inWorld = false;
   std::uint64_t placedMoves = 0;  // the scene's count of moves when it was last placed
   std::size_t chainKey = 0;       // for the plain form of following (chainKey below)
@@ -107,7 +108,9 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
                     std::vector<ColliderEntry*>& out) const;
   std::uint64_t syncedMoves = 0;  // the scene's count of moves at the last sync
   std::vector<ColliderEntry*> movedScratch;
-  bool syncAll = false;  // the plain form: every collider checks its own chain of parents
+  // The plain form: every collider checks its own chain of parents, and every change of an
+  // object's activation refreshes every collider.
+  bool syncAll = false;
   void followObjects();
   void simulate(float dt);
   void writeBack();
@@ -118,6 +121,8 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   void updateTriggers();
 
   // Queries (queries.cpp).
+  // Whether a collider lies on `o` or under it.
+  bool holdsColliders(const GameObject& o) const;
   bool accepts(const btCollisionObject* o, std::uint32_t mask, bool triggers) const;
   ColliderEntry* entryOf(const btCollisionObject* o, const btCollisionShape* shape,
                          int childIndex) const;

@@ -207,6 +207,7 @@ void PhysicsWorld::Impl::refresh() {
   for (ColliderEntry* e : ordered) {
     Collider& c = *e->collider;
     e->wanted = false;
+    e->seenActive = c.isActiveAndEnabled();
     BodyEntry* body = nullptr;
     if (!c.isTrigger)
       if (auto* r = c.gameObject().getComponent<RigidBody>()) {
@@ -304,6 +305,14 @@ void PhysicsWorld::Impl::syncColliders() {
   } else if (scene.moves() != syncedMoves)
     for (const GameObject* root : scene.roots()) collectMoved(*root, syncedMoves, 0, movedScratch);
   syncedMoves = scene.moves();
+  // A collider taken under a parent that is off, or out from under one, comes or goes with it
+  // though no object's own activation changed: such a collider has moved (the plain form asks
+  // every collider).
+  for (const ColliderEntry* e : syncAll ? ordered : movedScratch)
+    if (e->collider->isActiveAndEnabled() != e->seenActive) {
+      refresh();
+      break;
+    }
   std::sort(movedScratch.begin(), movedScratch.end(),
             [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
   for (ColliderEntry* e : movedScratch) {
@@ -353,8 +362,17 @@ void PhysicsWorld::componentRemoved(Component& c) {
     impl_->remove(*r);
 }
 
-void PhysicsWorld::activeChanged(GameObject&) {
-  impl_->dirty = true;
+void PhysicsWorld::activeChanged(GameObject& o) {
+  // An object with no collider at or under it changes nothing here: the interface's prompts
+  // come and go as the look ray sweeps, and each refresh looks at every collider.
+  if (impl_->syncAll || impl_->holdsColliders(o)) impl_->dirty = true;
+}
+
+bool PhysicsWorld::Impl::holdsColliders(const GameObject& o) const {
+  if (onObject.count(&o)) return true;
+  for (const GameObject* child : o.children())
+    if (holdsColliders(*child)) return true;
+  return false;
 }
 
 void PhysicsWorld::physicsStep(float dt) {

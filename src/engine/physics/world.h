@@ -41,7 +41,8 @@ class PhysicsWorld final : public SceneSystem, public Physics {
   // The model files this scene's mesh colliders name, read once each.
   ModelMeshes& models();
   // For tests: let every static collider check at every sync whether it or a parent moved,
-  // the plain form that walking down from what moved must match.
+  // and every change of activation refresh every collider: the plain form that walking down
+  // from what moved, and refreshing only for objects that hold colliders, must match.
   void setSyncEverything(bool all);
 
   struct Impl;
