@@ -2,11 +2,13 @@
 // times of a whole play by the sim's bot, and how many times faster than real time it runs.
 // Each scene is measured beside the Test Room standing still, the peer of the same run.
 //
-//   nh_bench_chapters [--play SCENE SCRIPT [SECONDS]]... [--loads N]
+//   nh_bench_chapters [--load SCENE]... [--play SCENE SCRIPT [SECONDS]]... [--loads N]
 //
-// SCRIPT is a sim script (bot actions with "wait"); the play ends when its last action has
-// ended, or after SECONDS of game time (default 1800). Without --play: the Test House toured
-// by bench/house_tour.json and the Test Room played by tests/player/scripts/new_player.json.
+// --load times N loads of a scene (15). --play plays SCENE with SCRIPT, a sim script (bot
+// actions with "wait"), until its last action has ended or for SECONDS of game time (default
+// 1800); its load is timed too. Without options: the loads of both chapters, both chapter
+// walkthroughs from the title screen, the Test House toured by bench/house_tour.json and the
+// Test Room played by tests/player/scripts/new_player.json.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 struct Play {
   std::string scene, script;
   double seconds = 1800;
+  bool played = true;  // false: its loads only
 };
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
@@ -58,6 +61,7 @@ Figures measure(const Play& play, int loads) {
   f.loadFirst = loadTimes.front();  // with the sounds only this scene makes
   f.loadMedian = percentile(loadTimes, 0.5);
   f.loadMax = percentile(loadTimes, 1.0);
+  if (!play.played) return f;
 
   nh::Script script;
   if (!play.script.empty()) script = nh::loadScript(play.script);
@@ -106,7 +110,9 @@ int main(int argc, char** argv) {
   int loads = 15;
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (flag == "--play" && i + 2 < argc) {
+    if (flag == "--load" && i + 1 < argc) {
+      plays.push_back({argv[++i], "", 0, false});
+    } else if (flag == "--play" && i + 2 < argc) {
       Play p{argv[i + 1], argv[i + 2]};
       i += 2;
       if (i + 1 < argc && argv[i + 1][0] != '-') p.seconds = std::atof(argv[++i]);
@@ -114,11 +120,18 @@ int main(int argc, char** argv) {
     } else if (flag == "--loads" && i + 1 < argc) {
       loads = std::max(1, std::atoi(argv[++i]));
     } else {
-      std::fprintf(stderr, "usage: nh_bench_chapters [--play SCENE SCRIPT [SECONDS]]... [--loads N]\n");
+      std::fprintf(stderr,
+                   "usage: nh_bench_chapters [--load SCENE]... [--play SCENE SCRIPT [SECONDS]]... "
+                   "[--loads N]\n");
       return 2;
     }
   }
   if (plays.empty()) {
+    const std::string scripts = assets + "/../tests/chapter/scripts/";
+    plays.push_back({"Chapter 1", "", 0, false});
+    plays.push_back({"Chapter 2", "", 0, false});
+    plays.push_back({"Main Menu", scripts + "chapter1_walkthrough.json"});
+    plays.push_back({"Main Menu", scripts + "chapter2_walkthrough.json"});
     plays.push_back({"Test House", assets + "/../bench/house_tour.json"});
     plays.push_back({"Test Room", assets + "/../tests/player/scripts/new_player.json"});
   }
@@ -127,12 +140,25 @@ int main(int argc, char** argv) {
   std::printf("%-12s %8s %9s %8s %8s %9s %8s %8s %8s %9s %6s\n", "scene", "first ms", "load ms", "(max)",
               "/peer", "played s", "p50 ms", "p99 ms", "max ms", "x real", "/peer");
   auto row = [&](const std::string& name, const Figures& f) {
+    if (f.frames == 0 && &f != &peer) {
+      std::printf("%-12s %8.2f %9.2f %8.2f %8.2f\n", name.c_str(), f.loadFirst, f.loadMedian,
+                  f.loadMax, f.loadMedian / peer.loadMedian);
+      return;
+    }
     std::printf("%-12s %8.2f %9.2f %8.2f %8.2f %9.1f %8.3f %8.3f %8.3f %9.0f %6.2f%s\n", name.c_str(),
                 f.loadFirst, f.loadMedian, f.loadMax, f.loadMedian / peer.loadMedian, f.game, f.p50, f.p99,
                 f.max, f.game / f.wall, (f.game / f.wall) / (peer.game / peer.wall),
                 f.ended || &f == &peer ? "" : "  (time limit: the script did not end)");
   };
   row("(peer)", peer);
-  for (const Play& p : plays) row(p.scene, measure(p, loads));
+  for (const Play& p : plays) {
+    // A play from the title screen is named by its script.
+    std::string name = p.scene;
+    if (p.played && !p.script.empty() && p.scene == "Main Menu") {
+      name = p.script.substr(p.script.find_last_of('/') + 1);
+      name = name.substr(0, name.find('_'));
+    }
+    row(name, measure(p, loads));
+  }
   return 0;
 }
