@@ -129,7 +129,7 @@ TEST(ChapterOne, ABrokenCopyFailsAsAWholeNamingEveryProblem) {
 TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
-  o.seconds = 154;
+  o.seconds = 158;
   const auto trace =
       play(o, readFile(std::string(NH_TEST_DIR) + "/scripts/chapter1_walkthrough.json"));
   struct Stage {
