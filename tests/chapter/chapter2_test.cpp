@@ -147,6 +147,8 @@ TEST(Chapter2, EveryPlaceADollMayWaitCanBeWalkedToAndSeen) {
 // The walkthrough plays from the title screen's buttons (the chapter opened by the rewarded
 // video) through the hunt of five dolls by walking, looking and tapping only, out onto the
 // porch and through the closing to the end panel, and back to the title screen.
+// Which dolls appear follows the seeded draws, which the house's sounds share: when a change
+// moves them, `python3 tools/stage/chapter2_walkthrough.py` writes the script again.
 TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
