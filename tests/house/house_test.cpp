@@ -43,14 +43,36 @@ TEST(HouseShell, TheFilesAreWhatThePlanWrites) {
         << e.path() << " is not written from the plan";
 }
 
+// A plan the tool cannot build from is an error that names what is wrong, never a shell with
+// a doorway or a window's glass quietly left out.
 TEST(HouseShell, ABadPlanIsNamed) {
-  auto plan = nlohmann::ordered_json::parse(readFile(fs::path(NH_ASSET_DIR) / "../tools/house/plan.json"));
-  plan["rooms"][0]["x"] = {2, -2};
-  try {
-    house::shellPrefabs(plan);
-    FAIL() << "a room with its x the wrong way round was written";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "room 'Hall': 'x' must be [from, to] with from < to");
+  const auto good =
+      nlohmann::ordered_json::parse(readFile(fs::path(NH_ASSET_DIR) / "../tools/house/plan.json"));
+  struct Case {
+    const char* pointer;
+    nlohmann::ordered_json value;
+    const char* error;
+  } cases[] = {
+      {"/rooms/0/x", {2, -2}, "room 'Hall': 'x' must be [from, to] with from < to"},
+      {"/rooms/0/walls", "purple", "no material \"purple\" in 'materials'"},
+      {"/doorways/1/wallX", -3,
+       "doorway 'Living Room Doorway' (storey 0, wall x = -3, at -3) is in no wall of a room of "
+       "its storey, or runs past the wall's end"},
+      {"/doorways/1/z", -5.7,
+       "doorway 'Living Room Doorway' (storey 0, wall x = -2, at -5.7) is in no wall of a room of "
+       "its storey, or runs past the wall's end"},
+      {"/windows/0", {{"storey", 0}, {"wallX", -2}, {"z", 1}},
+       "window 'Window' (storey 0, wall x = -2, at 1) is not in an outer wall, where its glass goes"},
+  };
+  for (const Case& c : cases) {
+    auto plan = good;
+    plan[nlohmann::ordered_json::json_pointer(c.pointer)] = c.value;
+    try {
+      house::shellPrefabs(plan);
+      ADD_FAILURE() << c.pointer << ": written without a word";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.pointer;
+    }
   }
 }
 
@@ -90,8 +112,9 @@ TEST_F(HouseNavigation, EveryRoomIsReachedFromTheHall) {
     EXPECT_NEAR(path.corners.back().y, c.point.y, 0.05) << c.room;
     float top = 0;
     for (const glm::vec3& p : path.corners) top = std::max(top, p.y);
-    if (!c.upstairs) EXPECT_LT(top, 0.3f) << c.room << " is reached on the ground floor";
-    if (c.upstairs) {
+    if (!c.upstairs) {
+      EXPECT_LT(top, 0.3f) << c.room << " is reached on the ground floor";
+    } else {
       // Up the flight: the path passes its foot, in the hall's east side, before it climbs.
       bool foot = false;
       for (const glm::vec3& p : path.corners)
