@@ -1,6 +1,7 @@
 #pragma once
-// What the shell writer is made of: shell.cpp writes the rooms and the outside, stairs.cpp the
-// flights and the railing round a stair well, format.cpp the JSON text of the files.
+// What the shell writer is made of: shell.cpp writes the rooms and the outside, openings.cpp
+// reads, checks and frames the doorways and windows, stairs.cpp the flights and the railing
+// round a stair well, format.cpp the JSON text of the files.
 #include <string>
 #include <utility>
 #include <vector>
