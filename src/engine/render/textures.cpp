@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 #include <stb_image.h>
 
@@ -16,16 +15,28 @@ float hash(int x, int y, int seed) {
   return float((h ^ (h >> 16)) & 0xffffff) / float(0x1000000);
 }
 
-// Smooth value noise that tiles with period `period` cells.
+// The largest whole number not above x (x well within the range of int).
+int floorInt(float x) {
+  const int t = int(x);
+  return float(t) > x ? t - 1 : t;
+}
+
+// Smooth value noise that tiles with period `period` cells. (Painting the built-in textures
+// is mostly this: each corner's cell is wrapped once and hashed once.)
 float noise(float x, float y, int period, int seed) {
-  int xi = int(std::floor(x)), yi = int(std::floor(y));
+  const int xi = floorInt(x), yi = floorInt(y);
   float fx = x - xi, fy = y - yi;
-  auto at = [&](int a, int b) {
-    return hash(((a % period) + period) % period, ((b % period) + period) % period, seed);
+  auto wrap = [period](int a) {
+    const int w = a % period;
+    return w < 0 ? w + period : w;
   };
+  const int x0 = wrap(xi), y0 = wrap(yi);
+  const int x1 = x0 + 1 == period ? 0 : x0 + 1, y1 = y0 + 1 == period ? 0 : y0 + 1;
+  const float h00 = hash(x0, y0, seed), h10 = hash(x1, y0, seed);
+  const float h01 = hash(x0, y1, seed), h11 = hash(x1, y1, seed);
   float sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
-  float top = at(xi, yi) + (at(xi + 1, yi) - at(xi, yi)) * sx;
-  float bottom = at(xi, yi + 1) + (at(xi + 1, yi + 1) - at(xi, yi + 1)) * sx;
+  float top = h00 + (h10 - h00) * sx;
+  float bottom = h01 + (h11 - h01) * sx;
   return top + (bottom - top) * sy;
 }
 
@@ -47,7 +58,8 @@ Rgb mix(Rgb a, Rgb b, float t) {
 }
 Rgb scale(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
 
-Image paint(int size, const std::function<Rgb(float u, float v)>& f) {
+template <class Paint>
+Image paint(int size, const Paint& f) {
   Image img{size, size, std::vector<std::uint8_t>(size_t(size) * size * 4)};
   for (int y = 0; y < size; ++y)
     for (int x = 0; x < size; ++x) {
