@@ -53,11 +53,16 @@ class NavMeshAgent final : public Component {
   float height = 2.0f;
   float baseOffset = 0;     // the object's origin above the mesh
   bool autoBraking = true;  // slow down when nearing the destination
+  // An object whose audio source (a looping walk, "footsteps") is heard only while the agent
+  // walks: it plays while the agent moves faster than kStepsSpeed and stops once it has stood
+  // for kStepsLinger. A source switched off (the catch silences it) stays off.
+  Ref<GameObject> steps;
 
   void fields(FieldVisitor& v) override {
     v("speed", speed)("acceleration", acceleration)("angularSpeed", angularSpeed)(
         "stoppingDistance", stoppingDistance)("radius", radius)("height", height)(
-        "baseOffset", baseOffset)("autoBraking", autoBraking);
+        "baseOffset", baseOffset)("autoBraking", autoBraking)
+        .optional("steps", steps);
   }
 
   // Walks a path toward `target`. False when no walkable point lies near it; the agent then
@@ -90,6 +95,11 @@ class NavMeshAgent final : public Component {
   bool hasDestination_ = false;
   glm::vec3 destination_{0.0f};
 };
+
+// Below this speed (units per second, along the ground) an agent stands: its steps stop.
+inline constexpr float kStepsSpeed = 0.2f;
+// Seconds an agent stands before its steps stop: the pause of a turn at a waypoint is walking.
+inline constexpr float kStepsLinger = 0.3f;
 
 inline constexpr float kNoPath = std::numeric_limits<float>::infinity();
 

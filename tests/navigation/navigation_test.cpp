@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
 #include "house.h"
+#include "platform/components.h"
 
 namespace nh::test {
 namespace {
@@ -224,6 +227,61 @@ TEST(BadInput, NoWalkableMeshOffTheMeshAndFarDestinationsAreNamed) {
     h.step();
     EXPECT_TRUE(h.warned("not a number"));
   }
+}
+
+// What the agent's steps source was asked since the last look: "play", "stop" in order.
+std::vector<std::string> asked(AudioSource& source) {
+  std::vector<std::string> out;
+  for (auto& r : source.requests()) out.push_back(r.clip.empty() ? "stop" : "play");
+  source.requests().clear();
+  return out;
+}
+
+TEST(Agent, ItsStepsAreHeardOnlyWhileItWalks) {
+  using Asked = std::vector<std::string>;
+  NavHouse h;
+  h.house();
+  GameObject& e = h.agentAt({0, 0, -3});
+  GameObject& steps = h.scene->createObject("Steps", &e);
+  auto& source = steps.addComponent<AudioSource>();
+  source.clip = "footsteps";
+  source.loop = true;
+  source.playOnAwake = true;
+  agentOf(e).steps = &steps;
+  h.ready();
+  source.play();  // as a source that plays on awake does
+  asked(source);
+  h.steps(10);
+  EXPECT_TRUE(asked(source).empty()) << "a pause is not yet a halt";
+  h.steps(10);
+  EXPECT_EQ(asked(source), Asked{"stop"});  // it stands: no steps
+  h.steps(30);
+  EXPECT_TRUE(asked(source).empty());
+
+  ASSERT_TRUE(agentOf(e).setDestination({6, 0, -3}));
+  h.steps(20);
+  EXPECT_EQ(asked(source), Asked{"play"});
+  EXPECT_TRUE(source.isPlaying());
+  h.steps(60);
+  EXPECT_TRUE(asked(source).empty()) << "one loop for the whole walk";
+
+  agentOf(e).setEnabled(false);  // held still (a catch, a cut-scene)
+  h.steps(30);
+  EXPECT_EQ(asked(source), Asked{"stop"});
+  agentOf(e).setEnabled(true);
+  h.steps(20);
+  EXPECT_EQ(asked(source), Asked{"play"});
+
+  source.setEnabled(false);  // silenced by the catch: it stays silent while the agent walks
+  h.steps(30);
+  EXPECT_TRUE(asked(source).empty());
+  source.setEnabled(true);
+  for (int i = 0; i < 60 * 8 && agentOf(e).remainingDistance() > 0.05f; ++i) h.step();
+  h.steps(30);  // arrived, standing at the end of its path
+  const Asked tail = asked(source);
+  ASSERT_FALSE(tail.empty());
+  EXPECT_EQ(tail.back(), "stop");
+  EXPECT_FALSE(source.isPlaying());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "engine/navigation/internal.h"
 #include "engine/physics/geometry.h"
+#include "platform/components.h"
+#include "platform/scene.h"
 
 namespace nh::navigation {
 namespace {
@@ -381,8 +383,35 @@ void NavigationSystem::Impl::turn(AgentState& s, const dtCrowdAgent& ag) {
   t.setRotation(glm::angleAxis(d, glm::vec3(0, 1, 0)) * t.rotation());
 }
 
+// The agent's steps are heard while it walks and stop once it has stood for kStepsLinger (a
+// turn at a waypoint does not cut the walk short); a source that is off (switched off, or on
+// an inactive object) is left as it is.
+void NavigationSystem::Impl::hearSteps(AgentState& s, float frameDt) {
+  const NavMeshAgent& a = *s.agent;
+  const dtCrowdAgent* ag = crowd && s.slot >= 0 ? crowd->getAgent(s.slot) : nullptr;
+  const bool walking =
+      ag && a.isActiveAndEnabled() && std::hypot(ag->vel[0], ag->vel[2]) >= kStepsSpeed;
+  s.stood = walking ? 0 : s.stood + frameDt;
+  GameObject* steps = a.steps.get();
+  if (!steps) return;
+  auto* source = steps->getComponent<AudioSource>();
+  if (!source || !source->isActiveAndEnabled()) return;
+  if (source->isPlaying() && !s.stepsHeard) s.stood = 0;  // started since (on awake): a pause
+  const bool heard = walking || (source->isPlaying() && s.stood < kStepsLinger);
+  s.stepsHeard = heard;
+  if (heard == source->isPlaying()) return;
+  steps->scene().trace("steps", steps, {{"walking", heard}});
+  if (heard)
+    source->play();
+  else
+    source->stop();
+}
+
 void NavigationSystem::Impl::step(float frameDt) {
-  if (!crowd) return;
+  if (!crowd) {  // nothing to walk on: nobody walks
+    for (auto& sp : agents) hearSteps(*sp, frameDt);
+    return;
+  }
   dt = frameDt;
   for (auto& sp : agents) {
     AgentState& s = *sp;
@@ -407,6 +436,7 @@ void NavigationSystem::Impl::step(float frameDt) {
     turn(s, *ag);
     s.written = t.position();
   }
+  for (auto& sp : agents) hearSteps(*sp, frameDt);
 }
 
 }  // namespace nh::navigation

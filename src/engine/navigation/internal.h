@@ -50,6 +50,8 @@ struct AgentState {
   glm::vec3 placedAt{0.0f};           // the point found on the mesh, where its feet go
   float placedOnMesh[3] = {0, 0, 0};  // where the crowd puts it from there
   dtPolyRef placedRef = 0;
+  float stood = 0;          // seconds it has stood still, for its steps
+  bool stepsHeard = false;  // its steps were playing after its last step
 };
 
 struct NavigationSystem::Impl final : NavMeshAgent::Backend {
@@ -97,6 +99,7 @@ struct NavigationSystem::Impl final : NavMeshAgent::Backend {
   void applyParams(AgentState& s);
   void turn(AgentState& s, const dtCrowdAgent& ag);
   void step(float dt);
+  void hearSteps(AgentState& s, float frameDt);
 
   // NavMeshAgent::Backend
   bool destinationChanged(NavMeshAgent& agent) override;
