@@ -15,6 +15,10 @@ void addWindowOptions(CLI::App& command, PlayOptions& o) {
   command.add_option("--dt", o.fixedDelta, "Advance every frame by this many seconds")
       ->check(numberFrom(1e-6, 1.0));
   command.add_flag("!--no-sound", o.sound, "Play without sound");
+  command.add_option("--script", o.script,
+                     "JSON list of timed actions, as for sim, played in the window")
+      ->check(CLI::ExistingFile);
+  command.add_option("--trace", o.traceFile, "With --script: write its trace there");
 }
 
 ads::AdConfig gameAdConfig(const std::string& assetDir) {

@@ -2,6 +2,8 @@
 // and battery carried and the switch tapped, a lit cone in a dark room.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -181,6 +183,41 @@ TEST(TestRoom, TheAimMarkSitsAtTheCentreAndBrightensOnAPrompt) {
   game.scene().findPath("Canvas/Prompts/Take Torch")->setActive(true);
   ASSERT_TRUE(game.frame(1.0f / 60));
   EXPECT_GT(mark(), dim + 60);
+}
+
+// `play --script`: a walkthrough's steps applied in the window, as `sim` applies them; the run
+// ends at its "stop", with the torch taken by walking, looking and tapping.
+TEST(TestRoom, AScriptPlaysInTheWindowUntilItsStop) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  const std::filesystem::path script = nh::test::tempPath("take_torch.json");
+  const std::filesystem::path trace = nh::test::tempPath("take_torch.trace");
+  {
+    std::ofstream f(script);
+    f << R"([{"t": 0, "do": "walk_to", "path": "Room/Table/Torch", "radius": 1.4, "wait": true},
+             {"t": 0, "do": "look_at", "path": "Room/Table/Torch", "wait": true},
+             {"t": 0, "do": "tap_prompt", "text": "Take the torch"},
+             {"t": 0, "do": "joystick", "x": 0, "y": 1},
+             {"t": 0, "do": "stop"}])";
+  }
+  PlayOptions options = roomOptions("nh_test_room_script_store");
+  options.script = script.string();
+  options.traceFile = trace.string();
+  WindowedGame game(*window, options,
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+  std::string error;
+  ASSERT_TRUE(game.load("Test Room", error)) << error;
+  int frames = 0;
+  while (game.frame(1.0f / 60) && frames < 60 * 30) ++frames;
+  EXPECT_TRUE(game.scriptStopped());
+  EXPECT_GT(frames, 30);  // it walked there: no teleport
+  EXPECT_TRUE(game.scene().findPath("Torch Mount/Held Torch")->activeInHierarchy());
+  EXPECT_EQ(game.input().stick(), glm::vec2(0, 1)) << "the script's stick holds over the keys";
+  std::ifstream in(trace);
+  std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find(R"("do":"look_at","state":"arrived")"), std::string::npos);
+  EXPECT_NE(all.find(R"("ev":"click","obj":"Canvas/Prompts/Take Torch")"), std::string::npos);
 }
 
 }  // namespace

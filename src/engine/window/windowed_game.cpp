@@ -40,7 +40,14 @@ WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker mak
   BackendOptions backends;
   backends.headless = false;
   backends.sound = &sound_;
-  runtime_ = std::make_unique<Runtime>(makeFactory(backends));
+  // A script that names its scenes loads them instead of the game's index.
+  runtime_ = std::make_unique<Runtime>(
+      [this, factory = makeFactory(backends)](const std::string& name, Services& services) {
+        if (!script_) return factory(name, services);
+        auto scene = factory(script_->sceneOf(name), services);
+        script_->sceneLoaded();
+        return scene;
+      });
   Services& s = runtime_->services();
   s.input = &input_;
   s.store = store_.get();
@@ -52,7 +59,14 @@ WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker mak
   ads_->setReport(warn);
   s.ads = ads_.get();
   adOverlay_ = std::make_unique<AdOverlay>(*ads_, options_.ads.countdown);
+  if (!options_.script.empty()) {
+    const double dt = options_.fixedDelta > 0 ? options_.fixedDelta : 1.0 / 60.0;
+    script_ = std::make_unique<ScriptedPlay>(options_.script, options_.traceFile, *runtime_,
+                                             input_, *ads_, dt);
+    s.maxDeltaTime = std::max(s.maxDeltaTime, static_cast<float>(dt));
+  }
   runtime_->setFrameHook([this](Scene& scene) {
+    if (script_) script_->applyActions(scene);
     input_.beginFrame(scene);
     ads_->deliver(runtime_->services().clock.unscaledTime);
   });
@@ -102,16 +116,22 @@ bool WindowedGame::frame(float realDelta) {
   if (!runtime_->hasScene()) return false;
   adOverlay_->update(realDelta);
   if (adOverlay_->adOnScreen() != adOnScreen_) adOnScreenChanged(!adOnScreen_);
+  const glm::vec2 scriptStick = input_.stick();
   if (!adOnScreen_) controls_.beforeFrame(runtime_->scene(), realDelta);
+  if (script_) {
+    input_.setStick(scriptStick);  // the keys do not take the stick from the script
+    script_->beginFrame();
+  }
   runtime_->frame(realDelta);
   input_.endFrame();
+  if (script_) script_->endFrame();
   if (!runtime_->hasScene()) return false;
   if (&runtime_->scene() != lastScene_) {
     controls_.sceneChanged();
     lastScene_ = &runtime_->scene();
   }
   draw();
-  return !runtime_->quitRequested();
+  return !runtime_->quitRequested() && !scriptStopped();
 }
 
 // While an ad is on screen the scene hears nothing from the player and its sound is low.
@@ -169,7 +189,10 @@ class PlayLoop {
     last_ = now;
     if (first_) dt = options_.fixedDelta > 0 ? options_.fixedDelta : 1.0f / 60.0f;
     bool more = game_->frame(dt);
-    if (!options_.screenshot.empty() && frame_ + 1 >= std::max(options_.frames, 1)) {
+    // With a script and no frame count, the picture waits for the script's "stop".
+    const bool counted = options_.frames > 0 || options_.script.empty();
+    const bool due = counted ? frame_ + 1 >= std::max(options_.frames, 1) : game_->scriptStopped();
+    if (!options_.screenshot.empty() && due) {
       render::writePng(options_.screenshot, game_->size(), game_->pixels());
       return false;
     }
@@ -231,8 +254,18 @@ int runBrowserLoop(std::unique_ptr<PlayLoop> loop) {
 
 }  // namespace
 
-int runPlay(const PlayOptions& options, const WindowedGame::FactoryMaker& makeFactory,
+int runPlay(const PlayOptions& given, const WindowedGame::FactoryMaker& makeFactory,
             const std::vector<std::string>& indexNames) {
+  PlayOptions options = given;
+  if (!options.script.empty()) {
+    try {
+      loadScript(options.script);  // a bad script is told before the window opens
+    } catch (const ScriptError& e) {
+      warn(fmt::format("play: {}", e.what()));
+      return 2;
+    }
+    if (options.fixedDelta <= 0) options.fixedDelta = 1.0f / 60.0f;  // the script's clock
+  }
   auto started = std::chrono::steady_clock::now();
   std::string scene = options.scene.empty() ? defaultSceneName(indexNames) : options.scene;
   if (scene.empty()) {

@@ -17,6 +17,7 @@
 #include "engine/render/ui_draw.h"
 #include "engine/runtime.h"
 #include "engine/window/ad_overlay.h"
+#include "engine/window/scripted_play.h"
 #include "engine/window/window.h"
 
 namespace nh {
@@ -38,6 +39,10 @@ struct PlayOptions {
   bool vsync = true;
   ScreenInsets safeAreaDp;  // added to the window's own: to see a notched phone's layout
   ads::AdConfig ads;        // the simulated ad service; no game identifier: ads are off
+  // A `sim` script played in the window (at `fixedDelta`, 1/60 s unless given); while it
+  // plays the stick is the script's. Its trace goes to `traceFile` when one is named.
+  std::string script;
+  std::string traceFile;
 };
 
 class WindowedGame {
@@ -70,6 +75,8 @@ class WindowedGame {
   audio::Sound& sound() { return sound_; }
   ads::AdSimulation& ads() { return *ads_; }
   AdOverlay& adOverlay() { return *adOverlay_; }
+  // A script given in the options ended the run with a "stop" action.
+  bool scriptStopped() const { return script_ && script_->stopped(); }
 
  private:
   void updateSafeArea();
@@ -85,6 +92,7 @@ class WindowedGame {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<ads::AdSimulation> ads_;
   std::unique_ptr<AdOverlay> adOverlay_;
+  std::unique_ptr<ScriptedPlay> script_;
   bool adOnScreen_ = false;
   const Scene* lastScene_ = nullptr;
 };
