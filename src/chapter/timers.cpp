@@ -10,19 +10,26 @@ namespace nh::game {
 
 std::string formatClock(float t) {
   const double time = t;
-  const double minutes = std::floor(std::fmod(time, 3600.0) / 60.0);
-  const double seconds = std::fmod(time, 60.0);
-  auto twoDigits = [](double v) {
-    const long n = std::lround(v);  // halves away from zero
+  double minutes = std::floor(std::fmod(time, 3600.0) / 60.0);
+  long seconds = std::lround(std::fmod(time, 60.0));  // halves away from zero
+  // A remainder of 59.5 or more rounds to a whole minute: it is shown as the next minute, so a
+  // clock never reads 03:60 (and 59:59.5 reads 00:00, as whole hours drop out).
+  if (seconds == 60) {
+    seconds = 0;
+    minutes = std::fmod(minutes + 1, 60.0);
+  }
+  auto twoDigits = [](long n) {
     return n < 0 ? fmt::format("-{:02d}", -n) : fmt::format("{:02d}", n);
   };
-  return twoDigits(minutes) + ":" + twoDigits(seconds);
+  return twoDigits(std::lround(minutes)) + ":" + twoDigits(seconds);
 }
 
 void Timers::onFrame() {
   theTime += deltaTime() * speed;
+  // 12:59 is followed by 01:00; the excess is dropped. Wrapped before printing, so the face
+  // never shows 13:00.
+  if (theTime >= 779.5f) theTime = 60;
   text->setText(formatClock(theTime));
-  if (theTime >= 779.5f) theTime = 60;  // 12:59 is followed by 01:00; the excess is dropped
 }
 
 void Timers1::onFrame() {

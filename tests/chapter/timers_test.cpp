@@ -9,8 +9,9 @@ namespace {
 
 TEST(ClockFormat, PrintsMinutesAndRoundedSeconds) {
   const std::pair<float, const char*> cases[] = {
-      {0, "00:00"},     {59.4f, "00:59"},  {59.5f, "00:60"}, {60, "01:00"},   {125.3f, "02:05"},
-      {779.4f, "12:59"}, {3600, "00:00"},   {3661, "01:01"}, {239.6f, "03:60"}, {59.7f, "00:60"}};
+      {0, "00:00"},     {59.4f, "00:59"},  {59.5f, "01:00"}, {60, "01:00"},   {125.3f, "02:05"},
+      {779.4f, "12:59"}, {3600, "00:00"},   {3661, "01:01"}, {239.6f, "04:00"}, {59.7f, "01:00"},
+      {3599.6f, "00:00"}};
   for (auto [t, text] : cases) EXPECT_EQ(formatClock(t), text) << t;
 }
 
@@ -27,8 +28,8 @@ TEST(Timers, WrapsFrom1259To0100DroppingTheExcess) {
   f.timers.theTime = 779.3f;
   f.game.step();  // time zero: prints 12:59
   f.game.dt = 0.3f;
-  f.game.step();
-  EXPECT_EQ(f.label.text(), "12:60");
+  f.game.step();  // reaches 779.6: the face already shows the wrapped 01:00
+  EXPECT_EQ(f.label.text(), "01:00");
   EXPECT_EQ(f.timers.theTime, 60.0f);
   f.game.dt = 0.02f;
   f.game.step();
