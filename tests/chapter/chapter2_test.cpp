@@ -242,14 +242,18 @@ TEST(Chapter2, ThePauseHintAndGameOverPanelsWork) {
 }
 
 // With the captions setting on, what matters is told: the thing's steps and scream, the
-// thunder, the laugh in the nursery.
+// thunder, the laugh in the nursery, the front door.
 TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
   const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json", captionsOn());
   std::set<std::string> told;
   for (const Json& l : trace)
     if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
+  // The doors of the way out, in the walkthrough: opened by the doll ending, slammed behind you.
+  for (const Json& l : play("Main Menu", 140, "chapter2_walkthrough.json", captionsOn()))
+    if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
   for (const char* text : {"[slow, dragging steps]", "[a scream, right in your face]", "[thunder]",
-                           "[a child laughs in the nursery]"})
+                           "[a child laughs in the nursery]", "[the front door creaks open]",
+                           "[the front door slams behind you]"})
     EXPECT_TRUE(told.count(text)) << text;
 }
 
