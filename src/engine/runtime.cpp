@@ -14,6 +14,7 @@ void Runtime::load(const std::string& name) {
   services_.clock.frame = 0;
   services_.clock.sceneTime = 0;
   scene_ = std::move(next);
+  services_.loadedScene = name;
   if (!services_.trace) return;
   // The scene's own name; a scene run from a file also says which file.
   if (scene_->name() == name)

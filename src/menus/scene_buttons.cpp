@@ -22,6 +22,7 @@ template <const SceneButtonKind& Kind>
 void SceneButton<Kind>::press() {
   if constexpr (Kind.quit) scene().quit();
   if constexpr (Kind.scene != nullptr) scene().loadScene(Kind.scene);
+  if constexpr (Kind.again) scene().reloadScene();
   if constexpr (Kind.showText) text->setActive(true);
   // Without an AdManager beside it the button stops here, as at any missing reference.
   if constexpr (Kind.hideBanner) gameObject().template require<AdManager>().HideBanner();
@@ -42,6 +43,7 @@ template class SceneButton<scene_buttons::load6>;
 template class SceneButton<scene_buttons::load7>;
 template class SceneButton<scene_buttons::load16>;
 template class SceneButton<scene_buttons::load18>;
+template class SceneButton<scene_buttons::Replay>;
 
 void load19::checkSetup(std::vector<std::string>& problems) const {
   needAdManager(*this, "to show the rewarded video", problems);

@@ -21,6 +21,7 @@ struct SceneButtonKind {
   bool showText = false;  // shows `text` while the next scene loads
   bool hideBanner = false;
   bool resume = false;    // sets the time scale to 1
+  bool again = false;     // loads the scene being played once more (scene is null)
 };
 
 template <const SceneButtonKind& Kind>
@@ -56,6 +57,8 @@ inline constexpr SceneButtonKind load6{"load6", "play", "About"};
 inline constexpr SceneButtonKind load7{"load7", "play", "info"};
 inline constexpr SceneButtonKind load16{"load16", "play", "Chapter 2"};
 inline constexpr SceneButtonKind load18{"load18", "play", "Chapter 1", false, false, true};
+// Try Again on a game-over panel: whatever the player was playing, from its beginning.
+inline constexpr SceneButtonKind Replay{"Replay", "loadc", nullptr, false, true, true, true, true};
 }  // namespace scene_buttons
 
 using load = SceneButton<scene_buttons::load>;
@@ -72,6 +75,7 @@ using load6 = SceneButton<scene_buttons::load6>;
 using load7 = SceneButton<scene_buttons::load7>;
 using load16 = SceneButton<scene_buttons::load16>;
 using load18 = SceneButton<scene_buttons::load18>;
+using Replay = SceneButton<scene_buttons::Replay>;
 
 // Asks the `AdManager` on its own object for the rewarded video that opens "Chapter 2" (the
 // `load13` beside it does the load once the video completes), then sets the time scale to 1

@@ -97,6 +97,12 @@ void ParticleSystem::stop() {
   scene().trace("particles", &gameObject(), {{"playing", false}});
 }
 
+void MeshRenderer::checkSettings(std::vector<SettingFault>& faults) const {
+  if (textureFit != "tile" && textureFit != "stretch")
+    faults.push_back({"textureFit", fmt::format("'textureFit' expects \"tile\" or \"stretch\", "
+                                                "found \"{}\"", textureFit)});
+}
+
 void Environment::checkSettings(std::vector<SettingFault>& faults) const {
   auto colour = [&](const char* name, const glm::vec3& c) {
     for (int i = 0; i < 3; ++i)

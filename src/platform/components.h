@@ -56,12 +56,18 @@ class MeshRenderer final : public Component {
  public:
   std::string mesh = "box";  // a primitive ("box", "plane", "cylinder", "sphere", "capsule") or a model file
   Material material;
+  // How a box's, a plane's or a cylinder's texture is laid: "tile", one repeat per metre of
+  // the object's size (walls, floors); "stretch", the whole picture once over each face (a
+  // photo, a note, a map lying in the world). Round meshes and models keep their own.
+  std::string textureFit = "tile";
+  bool stretchesTexture() const { return textureFit == "stretch"; }
   glm::vec4 getColor(std::string_view property) const;
   void setColor(std::string_view property, const glm::vec4& value);
   void fields(FieldVisitor& v) override {
-    v("mesh", mesh)("color", material.color)("emission", material.emission)("texture",
-                                                                            material.texture);
+    v("mesh", mesh)("color", material.color)("emission", material.emission)(
+        "texture", material.texture)("textureFit", textureFit);
   }
+  void checkSettings(std::vector<SettingFault>& faults) const override;
 };
 
 class TextLabel final : public Component {

@@ -170,6 +170,10 @@ void Scene::loadScene(std::string name) {
   services_->sceneRequested = true;
 }
 
+void Scene::reloadScene() {
+  loadScene(services_->loadedScene.empty() ? name_ : services_->loadedScene);
+}
+
 void Scene::quit() {
   trace("quit", nullptr);
   services_->quitRequested = true;

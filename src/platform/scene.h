@@ -74,6 +74,7 @@ class Scene {
 
   // --- Game services
   void loadScene(std::string name);  // after this frame; the time scale survives
+  void reloadScene();  // this scene again from its beginning, as it was loaded (name or file)
   void quit();
   void log(std::string_view line);
   float timeScale() const { return services_->timeScale; }

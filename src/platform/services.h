@@ -84,6 +84,7 @@ struct Services {
   // Requests taken up by the runtime at the end of the frame.
   std::string requestedScene;
   bool sceneRequested = false;
+  std::string loadedScene;  // what the scene being played was loaded as: an index name or a file
   bool quitRequested = false;
 };
 

@@ -45,16 +45,26 @@ TEST(PlayPanels, TheHintShowsWhilePlayGoesOn) {
   EXPECT_FALSE(g.find("Hint/Panel").activeSelf());
 }
 
-TEST(PlayPanels, GameOverRetriesTheChapterAtNormalSpeed) {
-  for (const char* button : {"Try Again", "Main Menu"}) {
-    Game g(kScreens[0]);
-    g.open(kRoom);
-    g.runtime.services().timeScale = 0;
-    g.find("Game Over/Panel").setActive(true);
-    g.frame();
-    g.tap(std::string("Game Over/Panel/Content/") + button);
-    EXPECT_EQ(g.at(), std::string(button) == "Try Again" ? "Chapter 1" : "Main Menu");
-    EXPECT_EQ(g.runtime.services().timeScale, 1) << button;
+// Try Again plays again what the player was playing: each fixture with the panel, and a scene
+// run from a file that is in no index (the chapters' own tests tap theirs).
+TEST(PlayPanels, GameOverTriesTheSceneAgainOrLeavesAtNormalSpeed) {
+  const std::pair<std::string, std::string> scenes[] = {
+      {kRoom, "Panels Room"}, {"Test Catch", "Test Catch"}, {"Test Ending", "Test Ending"}};
+  for (const auto& [open, name] : scenes) {
+    for (const char* button : {"Try Again", "Main Menu"}) {
+      Game g(kScreens[0]);
+      g.open(open);
+      ASSERT_EQ(g.at(), name);
+      g.runtime.services().timeScale = 0;
+      g.find("Game Over/Panel").setActive(true);
+      g.frame();
+      g.tap(std::string("Game Over/Panel/Content/") + button);
+      EXPECT_EQ(g.at(), std::string(button) == "Try Again" ? name : "Main Menu") << open;
+      EXPECT_EQ(g.runtime.services().timeScale, 1) << open << " " << button;
+      if (std::string(button) == "Try Again") {
+        EXPECT_EQ(g.runtime.services().clock.sceneTime, 0) << open << ": from its beginning";
+      }
+    }
   }
 }
 

@@ -42,6 +42,11 @@ class Controls {
   // The button E and the controller's X tap: of the buttons marked as prompts, the one shown
   // most recently. Other buttons (the torch's switch, menus) are never taken by a key.
   Button* visiblePrompt(Scene& scene);
+  // The key that takes a prompt, shown as a key cap beside it where a keyboard is the rule.
+  static constexpr const char* kPromptKey = "E";
+  // The prompt that wears the key cap: the one E takes, on a desktop; none on a phone, where
+  // prompts are tapped.
+  Button* keyCapPrompt(Scene& scene) { return scene.isAndroid() ? nullptr : visiblePrompt(scene); }
   // The scene's pause button, when it is reachable.
   static Button* pauseButton(Scene& scene);
 

@@ -132,6 +132,30 @@ bool isClosed(std::string_view name) {
   return isRound(name) || name == "box";
 }
 
+TextureLayout textureLayout(std::string_view mesh, bool stretch) {
+  if (mesh == "box" || mesh == "plane") return stretch ? TextureLayout::kFace : TextureLayout::kMetres;
+  if (mesh == "cylinder") return stretch ? TextureLayout::kOwn : TextureLayout::kMetres;
+  return TextureLayout::kOwn;
+}
+
+glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
+                 glm::vec2 own) {
+  if (layout == TextureLayout::kOwn) return own;
+  const glm::vec3 n = glm::abs(normal);
+  if (layout == TextureLayout::kFace) {
+    // Seen from outside each face the picture reads left to right and stands upright (the
+    // top and bottom with +z up): its first row, the top, at the face's upper edge.
+    const glm::vec3 q = position;
+    if (n.y >= n.x && n.y >= n.z) return glm::vec2(normal.y >= 0 ? q.x : -q.x, -q.z) + 0.5f;
+    if (n.x >= n.z) return glm::vec2(normal.x >= 0 ? q.z : -q.z, -q.y) + 0.5f;
+    return glm::vec2(normal.z >= 0 ? -q.x : q.x, -q.y) + 0.5f;
+  }
+  const glm::vec3 p = position * scale;
+  if (n.y >= n.x && n.y >= n.z) return {p.x, p.z};
+  if (n.x >= n.z) return {p.z, p.y};
+  return {p.x, p.y};
+}
+
 float roundRadius(std::string_view name, glm::vec3 worldScale) {
   if (!isRound(name)) return 0;
   glm::vec3 s = glm::abs(worldScale);

@@ -44,6 +44,17 @@ float roundRadius(std::string_view name, glm::vec3 worldScale);
 // `pixelsPerRadian`: its chords stray at most half a pixel from the true curve.
 int roundSegments(float radius, float distance, float pixelsPerRadian);
 
+// How a mesh's texture coordinates are laid. Boxes, planes and cylinders are laid per face on
+// the face's dominant axis: in metres of the object's size (kMetres, the texture tiles), or
+// once over each face of the unit shape (kFace, the picture stretches; a cylinder then keeps
+// its own coordinates, once around and once up). Spheres, capsules and models keep theirs.
+enum class TextureLayout { kOwn = 0, kMetres = 1, kFace = 2 };
+TextureLayout textureLayout(std::string_view mesh, bool stretch);
+// A vertex's coordinates under `layout`: `position` and `normal` of the unit mesh, `scale` the
+// object's, `own` the mesh's own coordinates. The lit shader does the same for a lone mesh.
+glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
+                 glm::vec2 own);
+
 // Reads a glTF 2.0 file (.gltf or .glb), all meshes of its default scene merged, in this
 // game's axes (+x right, +z forward). Throws std::runtime_error naming the file.
 MeshData loadGltf(const std::string& path);

@@ -279,9 +279,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glUniform3fv(p.objectScale, 1, glm::value_ptr(d.scale));
         glUniform4fv(p.color, 1, glm::value_ptr(color));
         glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
-        glUniform1i(p.boxMapping, closed || meshName == "plane"
-                                      ? (meshName == "sphere" || meshName == "capsule" ? 0 : 1)
-                                      : 0);
+        glUniform1i(p.boxMapping, int(textureLayout(meshName, r.stretchesTexture())));
       }
       if (job.glow)
         glBindTexture(GL_TEXTURE_2D,

@@ -36,7 +36,8 @@ uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 uniform mat4 uShadowMatrix;
 uniform vec3 uObjectScale;
-uniform int uBoxMapping;  // 1: texture laid in object metres on the dominant axis
+uniform int uBoxMapping;  // TextureLayout: 0 the mesh's own coordinates; on the face's dominant
+                          // axis 1 in metres of the object, 2 once over the unit face
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -53,14 +54,20 @@ void main() {
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+  // Per face of a box or plane (whose corners share one normal); merged meshes carry the
+  // same layout in aUv (laidUv).
+  vec3 n = abs(aNormal);
   if (uBoxMapping == 1) {
-    // Per face of a box or plane (whose corners share one normal); merged meshes carry
-    // the same layout in aUv.
-    vec3 n = abs(aNormal);
     vec3 p = aPosition * uObjectScale;
     if (n.y >= n.x && n.y >= n.z) vUv = p.xz;
     else if (n.x >= n.z) vUv = p.zy;
     else vUv = p.xy;
+  } else if (uBoxMapping == 2) {
+    // Once over the face, read from outside, upright, its top row at the upper edge.
+    vec3 q = aPosition;
+    if (n.y >= n.x && n.y >= n.z) vUv = vec2(aNormal.y >= 0.0 ? q.x : -q.x, -q.z) + 0.5;
+    else if (n.x >= n.z) vUv = vec2(aNormal.x >= 0.0 ? q.z : -q.z, -q.y) + 0.5;
+    else vUv = vec2(aNormal.z >= 0.0 ? -q.x : q.x, -q.y) + 0.5;
   }
 #if SHADOW_LIGHT >= 0
   vShadow = uShadowMatrix * world;

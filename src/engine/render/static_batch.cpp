@@ -38,11 +38,13 @@ std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& 
     Track& t = it->second;
     bool same = !fresh && t.seen == frame_ - 1 && t.model == d.model &&
                 t.color == r.material.color && t.emission == r.material.emission &&
-                t.texture == r.material.texture && t.mesh == r.mesh;
+                t.texture == r.material.texture && t.mesh == r.mesh &&
+                t.textureFit == r.textureFit;
     if (same) {
       ++t.still;
     } else {
-      t = Track{d.model, r.material.color, r.material.emission, r.material.texture, r.mesh};
+      t = Track{d.model,         r.material.color, r.material.emission,
+                r.material.texture, r.mesh,           r.textureFit};
     }
     t.seen = frame_;
     bool join = mergeable(r) && t.still >= stillFrames_;

@@ -84,7 +84,7 @@ class StaticBatches {
   struct Track {
     glm::mat4 model;
     glm::vec4 color, emission;
-    std::string texture, mesh;
+    std::string texture, mesh, textureFit;
     int still = 0;          // frames unchanged
     std::int64_t seen = 0;  // the last frame it was drawn in
   };

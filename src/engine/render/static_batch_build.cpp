@@ -27,10 +27,6 @@ glm::vec3 linear3(const glm::vec4& c) {
   return glm::pow(glm::max(glm::vec3(c), glm::vec3(0)), glm::vec3(2.2f));
 }
 
-bool boxMapped(const std::string& m) {
-  return m == "box" || m == "plane" || m == "cylinder";
-}
-
 // Boxes whose two larger sides are at least this long (metres) hide what is behind them.
 constexpr float kOccluderSide = 1.0f;
 
@@ -157,6 +153,7 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
       glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d->model)));
       glm::vec4 tint(linear3(r.material.color), 1);
       glm::vec3 glow = linear3(r.material.emission);
+      const TextureLayout layout = textureLayout(r.mesh, r.stretchesTexture());
       Part part;
       part.roundRadius = roundRadius(r.mesh, d->scale);
       // A round thing is kept at every level of detail; each pass draws the one it needs.
@@ -170,17 +167,8 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
           BatchVertex b;
           b.position = glm::vec3(d->model * glm::vec4(v.position, 1));
           b.normal = glm::normalize(normalMatrix * v.normal);
-          b.uv = v.uv;
-          if (boxMapped(r.mesh)) {
-            // The same dominant-axis layout the shader gives a lone box: metres of the object.
-            glm::vec3 p = v.position * d->scale, n = glm::abs(v.normal);
-            if (n.y >= n.x && n.y >= n.z)
-              b.uv = {p.x, p.z};
-            else if (n.x >= n.z)
-              b.uv = {p.z, p.y};
-            else
-              b.uv = {p.x, p.y};
-          }
+          // The same layout the shader gives a lone mesh.
+          b.uv = laidUv(layout, v.position, v.normal, d->scale, v.uv);
           b.tint = tint;
           b.glow = glow;
           b.layer = layerIndex;

@@ -199,10 +199,24 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
       text(vb->button, centre, rad * 0.55f, {1, 1, 1, 0.9f});
     } else if (auto* label = dynamic_cast<const TextLabel*>(e)) {
       text(label->text(), (r.min + r.max) * 0.5f, label->fontSize * scale, label->color);
+    } else if (e == keyed_ && !key_.empty()) {
+      keyCap(r, scale);
     }
   }
   for (const GameObject* child : o.children()) drawObject(*child, screen);
   opacity_ = outerOpacity;
+}
+
+void UiRenderer::keyCap(const ScreenRect& button, float scale) {
+  // A small light key with its letter, just left of the button, as high as a line of the
+  // prompt's text (no higher than the button).
+  const float side = std::min(button.size().y, 40 * scale), gap = 10 * scale;
+  const glm::vec2 a{button.min.x - gap - side, (button.min.y + button.max.y - side) / 2};
+  const glm::vec2 b = a + glm::vec2(side);
+  quad(a, b, {0.92f, 0.9f, 0.85f, 0.9f}, white_, false);
+  const glm::vec2 edge(std::max(2 * scale, 1.0f));
+  quad(a + edge, b - edge, {0.1f, 0.1f, 0.1f, 0.85f}, white_, false);
+  text(key_, (a + b) * 0.5f, side * 0.6f, {0.95f, 0.93f, 0.88f, 1});
 }
 
 void UiRenderer::captionLines(const std::vector<std::string>& lines, glm::vec2 screen,
@@ -222,8 +236,11 @@ void UiRenderer::captionLines(const std::vector<std::string>& lines, glm::vec2 s
   }
 }
 
-void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize) {
+void UiRenderer::draw(const Scene& scene, glm::ivec2 screenSize, const Button* keyed,
+                      const char* key) {
   const double started = threadCpuMs();
+  keyed_ = keyed;
+  key_ = key;
   submitMs_ = 0;
   if (!program_) return;
   glm::vec2 screen(screenSize);

@@ -14,6 +14,7 @@
 #include "engine/render/gl.h"
 #include "engine/render/font_atlas.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 namespace nh::render {
 
@@ -38,8 +39,10 @@ class UiRenderer {
   UiRenderer(const UiRenderer&) = delete;
   UiRenderer& operator=(const UiRenderer&) = delete;
 
-  // Into the default framebuffer, over what is there.
-  void draw(const Scene& scene, glm::ivec2 screen);
+  // Into the default framebuffer, over what is there. `keyed`, a button on screen, wears a
+  // key cap with `key` at its left (the prompt a key takes on a desktop).
+  void draw(const Scene& scene, glm::ivec2 screen, const Button* keyed = nullptr,
+            const char* key = "");
   // Boxes in order, over everything drawn so far.
   void drawOverlay(const std::vector<OverlayBox>& boxes, glm::ivec2 screen);
   // Width in pixels of the widest line of UTF-8 `text` at `pixelHeight`.
@@ -57,6 +60,9 @@ class UiRenderer {
   GLuint texture(const std::string& name, const GameObject& object);
   void drawObject(const GameObject& o, glm::vec2 screen);
   float opacity_ = 1.0f;  // on every quad: the player's control opacity while drawing one
+  const Button* keyed_ = nullptr;
+  std::string key_;
+  void keyCap(const ScreenRect& button, float scale);
   void captionLines(const std::vector<std::string>& lines, glm::vec2 screen, const ScreenInsets& safe);
 
   std::string assetDir_;

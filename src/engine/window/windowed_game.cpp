@@ -154,7 +154,7 @@ void WindowedGame::draw() {
   glm::ivec2 size = window_.size();
   if (!runtime_->hasScene()) return;
   renderer_->render(runtime_->scene(), size);
-  ui_->draw(runtime_->scene(), size);
+  ui_->draw(runtime_->scene(), size, controls_.keyCapPrompt(runtime_->scene()), Controls::kPromptKey);
   ui_->drawOverlay(adOverlay_->boxes(glm::vec2(size)), size);
 }
 
