@@ -127,6 +127,38 @@ TEST(Renderer, TheTorchLightsAConeAndLeavesTheRoomDark) {
   EXPECT_LT(faint, centre + 20);
 }
 
+// A lamp under a floor lights nothing on it: not even the glint a shiny face would show toward
+// a light in front of it (looked at along the floor, the light and the eye nearly face each other
+// across it, which is where a glint is brightest).
+TEST(Renderer, ALightBehindAFaceAddsNoGlintToIt) {
+  NEED_GL();
+  Renderer r = makeRenderer();
+  Services services;
+  Scene scene{"Floor", services};
+  GameObject& floor = scene.createObject("Floor");
+  floor.transform().setLocalPosition({0, -0.1f, 4});
+  floor.transform().setLocalScale({6, 0.2f, 12});
+  floor.addComponent<MeshRenderer>().material.texture = "builtin:plaster";
+  GameObject& camera = scene.createObject("Camera");
+  camera.transform().setLocalPosition({0, 0.3f, -1.5f});
+  camera.transform().setLocalEulerAngles({4, 0, 0});
+  camera.addComponent<Camera>();
+  GameObject& lamp = scene.createObject("Lamp");
+  lamp.transform().setLocalPosition({0, -0.05f, 7});  // inside the slab, under its top
+  Light& light = lamp.addComponent<Light>();
+  light.range = 15;
+  light.setIntensity(8);
+  const glm::ivec2 size = window()->size();
+  auto floorBrightness = [&] {
+    r.render(scene, size);
+    return test::meanBrightness(readPixels(size), size, {0.2f, 0.55f}, {0.8f, 0.75f});
+  };
+  const float lit = floorBrightness();
+  lamp.setActive(false);
+  const float dark = floorBrightness();
+  EXPECT_NEAR(lit, dark, 1.0f);
+}
+
 // The dark where no lamp reaches is the scene's: the first active, enabled Environment gives
 // it, one left at its defaults looks as a scene without any, and the player's brightness
 // brightens the picture step by step.

@@ -165,7 +165,7 @@ void main() {
 #endif
     float diffuse = max(dot(n, toLight), 0.0);
     vec3 h = normalize(toLight + toEye);
-    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * step(0.0, diffuse);
+    float specular = pow(max(dot(n, h), 0.0), 32.0) * 0.15 * float(diffuse > 0.0);  // no glint on a face turned away
     lit += uLightColor[i].rgb * amount * diffuse;
     shine += uLightColor[i].rgb * amount * specular;
   }
