@@ -10,6 +10,7 @@
 #include "gl_window.h"
 
 #include "app/game_scenes.h"
+#include "engine/ads/ad_config.h"
 #include "engine/render/renderer.h"
 #include "engine/window/windowed_game.h"
 #include "platform/components.h"
@@ -218,6 +219,33 @@ TEST(TestRoom, AScriptPlaysInTheWindowUntilItsStop) {
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find(R"("do":"look_at","state":"arrived")"), std::string::npos);
   EXPECT_NE(all.find(R"("ev":"click","obj":"Canvas/Prompts/Take Torch")"), std::string::npos);
+}
+
+// A script's ad ends by itself, as in `sim`: the rewarded video opens Chapter 2 without a
+// click on the window's "Close".
+TEST(TestRoom, AScriptsAdEndsByItselfAsInSim) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  const std::filesystem::path script = nh::test::tempPath("watch_video.json");
+  {
+    std::ofstream f(script);
+    f << R"([{"t": 1, "do": "tap", "path": "Menu/Play"},
+             {"t": 2, "do": "tap", "path": "Menu/Chapter 2 Locked/Watch Video"},
+             {"t": 8, "do": "stop"}])";
+  }
+  PlayOptions options = roomOptions("nh_test_room_video_store");
+  options.script = script.string();
+  std::vector<std::string> problems;
+  options.ads = ads::loadAdConfig(std::string(NH_ASSET_DIR) + "/config.json", problems);
+  WindowedGame game(*window, options,
+                    [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+  std::string error;
+  ASSERT_TRUE(game.load("Main Menu", error)) << error;
+  int frames = 0;
+  while (game.frame(1.0f / 60) && frames < 60 * 20) ++frames;
+  EXPECT_TRUE(game.scriptStopped());
+  EXPECT_EQ(game.scene().name(), "Chapter 2");
 }
 
 }  // namespace

@@ -20,14 +20,11 @@ ScriptedPlay::ScriptedPlay(const std::string& scriptFile, const std::string& tra
     if (!file_) throw std::runtime_error("cannot write the trace file '" + traceFile + "'");
     runtime.services().trace = &trace_;  // the game's own lines too, as in `sim`
   }
-  // An "ads" action tells the window's ad service what to answer from then on.
-  hooks_.adsAnswer = [this, &ads](Scene&, const nlohmann::json& answer, std::string& why) {
-    if (!answers_.apply(answer, why)) return false;
-    ads.setRule([this](ads::Op op, std::string_view placement) {
-      return answers_.reply(op, placement);
-    });
-    return true;
-  };
+  // The ad service answers as in `sim`: as the script's "ads" actions say, an ad ending by
+  // itself unless they say otherwise, so a walkthrough does not wait for a click on "Close".
+  ads.setRule([this](ads::Op op, std::string_view placement) {
+    return answers_.reply(op, placement);
+  });
   trace_.beginFrame(0, 0.0);  // what the first load writes belongs to frame 0
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // `play --script`: the timed actions of a `sim` script (docs/scenarios.md) applied to the game
 // in the window, frame by frame at a fixed delta, so a walkthrough can be watched or stopped
-// at a moment for a picture. Its trace goes to a file when asked.
+// at a moment for a picture. The ad service answers as the script says, as in `sim`. Its trace
+// goes to a file when asked.
 #include <fstream>
 #include <string>
 
