@@ -205,6 +205,7 @@ TEST(TestRoom, AScriptPlaysInTheWindowUntilItsStop) {
   PlayOptions options = roomOptions("nh_test_room_script_store");
   options.script = script.string();
   options.traceFile = trace.string();
+  options.drawEveryFrame = false;  // as for a picture at the stop: only that frame is drawn
   WindowedGame game(*window, options,
                     [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
   std::string error;
@@ -215,6 +216,8 @@ TEST(TestRoom, AScriptPlaysInTheWindowUntilItsStop) {
   EXPECT_GT(frames, 30);  // it walked there: no teleport
   EXPECT_TRUE(game.scene().findPath("Torch Mount/Held Torch")->activeInHierarchy());
   EXPECT_EQ(game.input().stick(), glm::vec2(0, 1)) << "the script's stick holds over the keys";
+  EXPECT_GT(meanBrightness(game.pixels(), game.size(), {0, 0}, {1, 1}), 2.0f)
+      << "the frame of the stop is drawn";
   std::ifstream in(trace);
   std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(all.find(R"("do":"look_at","state":"arrived")"), std::string::npos);

@@ -130,7 +130,7 @@ bool WindowedGame::frame(float realDelta) {
     controls_.sceneChanged();
     lastScene_ = &runtime_->scene();
   }
-  draw();
+  if (options_.drawEveryFrame || scriptStopped()) draw();
   return !runtime_->quitRequested() && !scriptStopped();
 }
 
@@ -265,6 +265,8 @@ int runPlay(const PlayOptions& given, const WindowedGame::FactoryMaker& makeFact
       return 2;
     }
     if (options.fixedDelta <= 0) options.fixedDelta = 1.0f / 60.0f;  // the script's clock
+    // A picture at the script's stop: the frames before it need not be drawn.
+    if (!options.screenshot.empty() && options.frames == 0) options.drawEveryFrame = false;
   }
   auto started = std::chrono::steady_clock::now();
   std::string scene = options.scene.empty() ? defaultSceneName(indexNames) : options.scene;

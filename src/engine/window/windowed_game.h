@@ -43,6 +43,9 @@ struct PlayOptions {
   // plays the stick is the script's. Its trace goes to `traceFile` when one is named.
   std::string script;
   std::string traceFile;
+  // False: frames are drawn only once a script has stopped (a picture taken at its stop; what
+  // is drawn depends only on the scene in that frame, so a long walkthrough gets there sooner).
+  bool drawEveryFrame = true;
 };
 
 class WindowedGame {
