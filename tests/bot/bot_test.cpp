@@ -100,6 +100,60 @@ TEST(Bot, ClimbsTheStairsOfTheTestHouseAndComesBackDownThroughItsDoorways) {
     EXPECT_GT(bot[i]["length"].get<double>() / bot[i + 1]["seconds"].get<double>(), 1.6);
 }
 
+TEST(Bot, AWalkWaitsWhileTheGameHoldsThePlayerAndGoesOnThroughTheDoorway) {
+  // A scare switches the walking off, a cut-scene hides the controls: for 4 s, longer than a
+  // walk may come no nearer, while the player is on the way to the doorway. The walk waits
+  // and arrives as late as it was held; the player stood still meanwhile.
+  struct Case {
+    const char* name;
+    const char* hold;
+    const char* release;
+  };
+  const Case cases[] = {
+      {"walking switched off", R"({"t": 1, "do": "enabled", "path": "Player", "component": "Movement", "value": false})",
+       R"({"t": 5, "do": "enabled", "path": "Player", "component": "Movement", "value": true})"},
+      {"the controls hidden", R"({"t": 1, "do": "active", "path": "Canvas/Controls", "value": false})",
+       R"({"t": 5, "do": "active", "path": "Canvas/Controls", "value": true})"},
+  };
+  const double free = all(run(R"([{"t": 0, "do": "walk_to", "point": [-2, 0, 4]}])", 12), "bot")
+                          .at(1)["seconds"].get<double>();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string script = std::string(R"([{"t": 0, "do": "walk_to", "point": [-2, 0, 4]}, )") +
+                         c.hold + ", " + c.release;
+    for (double t : {1.5, 4.5}) script += R"(, {"t": )" + std::to_string(t) + R"(, "do": "dump", "path": "Player"})";
+    script += "]";
+    const std::vector<json> lines = run(script, 16);
+    const std::vector<json> bot = all(lines, "bot");
+    ASSERT_EQ(bot.size(), 2u);
+    ASSERT_EQ(bot[1]["state"], "arrived") << bot[1].dump();
+    EXPECT_NEAR(bot[1]["seconds"].get<double>(), free + 4, 0.6);
+    const std::vector<glm::vec3> held = positions(lines, "Player");
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_LT(glm::length(held[1] - held[0]), 0.01f);
+  }
+}
+
+TEST(Bot, AWalkToAVolumeArrivesAsThePlayerStepsIntoIt) {
+  // The mat's centre is 1 m up: the walk ends once the capsule reaches into the box, before
+  // it stands within the radius of the centre's point on the floor.
+  std::vector<json> bot =
+      all(run(R"([{"t": 0, "do": "walk_to", "path": "Rooms/Mat", "radius": 0.1}])", 12), "bot");
+  ASSERT_EQ(bot.size(), 2u);
+  ASSERT_EQ(bot[1]["state"], "arrived") << bot[1].dump();
+  const glm::vec3 at = vec(bot[1]["at"]);
+  const float out = std::max(std::abs(at.x + 3), std::abs(at.z - 2)) - 0.6f;
+  EXPECT_GT(out, 0.0f);
+  EXPECT_LE(out, 0.3f + 0.05f);
+  // What a volume starts may take the view away (a closing cut-scene): standing in it is
+  // arriving still.
+  bot = all(run(R"([{"t": 0, "do": "move", "path": "Player", "position": [-3, 0, 2]},
+                    {"t": 0.5, "do": "active", "path": "Main Camera", "value": false},
+                    {"t": 0.5, "do": "walk_to", "path": "Rooms/Mat"}])", 2), "bot");
+  ASSERT_EQ(bot.size(), 2u);
+  EXPECT_EQ(bot[1]["state"], "arrived") << bot[1].dump();
+}
+
 TEST(Bot, GivesUpWhereAPlayerCouldNotGoAndSaysWhy) {
   struct Case {
     const char* name;

@@ -186,8 +186,10 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
     if (l["ev"] == "store" && l.value("key", "") == "Levels" && l.value("value", 0) == 1)
       unlocked = true;
   EXPECT_TRUE(unlocked) << "the end panel unlocks Chapter 2";
+  // Every step of the walk arrives the first time it is asked for: no walk, look or tap
+  // gives up, no action is refused.
   for (const Json& l : trace)
-    if (l["ev"] == "bot" && l.value("state", "") == "gaveUp" && l["t"].get<double>() < 2)
+    if ((l["ev"] == "bot" && l.value("state", "") == "gaveUp") || l["ev"] == "refused")
       ADD_FAILURE() << l.dump();
 }
 

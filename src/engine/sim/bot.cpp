@@ -8,6 +8,7 @@
 
 #include "engine/input/virtual_input.h"
 #include "engine/navigation/navigation_system.h"
+#include "engine/sim/bot_body.h"
 #include "engine/sim/bot_view.h"
 #include "engine/sim/json_line.h"
 #include "engine/sim/trace.h"
@@ -145,6 +146,11 @@ std::optional<glm::vec2> PlayerBot::steer(Scene& scene, long long frame, int loa
     giveUp("the target is gone", player);
     return std::nullopt;
   }
+  // A walk into a volume ends there even when what the volume starts takes the view away.
+  if (kind_ == Action::Kind::WalkTo && player && there(*player)) {
+    arrive(player);
+    return std::nullopt;
+  }
   BotView view;
   GameObject* shown = camera(scene);
   if (!shown || !readView(*shown, view)) {
@@ -197,6 +203,12 @@ bool PlayerBot::plan(Scene& scene, const glm::vec3& from, std::string& why) {
   return true;
 }
 
+bool PlayerBot::there(const GameObject& player) const {
+  const glm::vec3 p = player.transform().position();
+  if (flatDistance(p, goal_) <= radius_ && std::abs(p.y - goal_.y) <= kArriveHeight) return true;
+  return hasTarget_ && inTriggerOf(*static_cast<const GameObject*>(target_.raw()), player);
+}
+
 float PlayerBot::remaining(const glm::vec3& at) const {
   if (path_.corners.empty()) return 0;
   float total = glm::length(path_.corners[next_] - at);
@@ -207,10 +219,6 @@ float PlayerBot::remaining(const glm::vec3& at) const {
 
 std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const BotView& view) {
   const glm::vec3 p = player.transform().position();
-  if (flatDistance(p, goal_) <= radius_ && std::abs(p.y - goal_.y) <= kArriveHeight) {
-    arrive(&player);
-    return std::nullopt;
-  }
   if (elapsed() >= seconds_ - 1e-9) {
     giveUp(fmt::format("time is up after {:g} s", seconds_), &player);
     return std::nullopt;
@@ -228,7 +236,11 @@ std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const
   while (next_ + 1 < path_.corners.size() && flatDistance(p, path_.corners[next_]) < kCornerReach)
     ++next_;
   const float left = remaining(p);
-  if (left < best_ - kProgress) {
+  // While the game holds the player (a scare, a cut-scene) the walk waits: only the time the
+  // player could walk counts toward being stuck.
+  if (playerHeld(scene, player)) {
+    bestAt_ = frame_;
+  } else if (left < best_ - kProgress) {
     best_ = left;
     bestAt_ = frame_;
   } else if ((frame_ - bestAt_) * dt_ >= kStuckSeconds - 1e-9) {

@@ -7,7 +7,8 @@
 //
 // walk_to plans a path on the scene's walkable mesh (the one the enemy walks) and each frame
 // turns the view toward the path's next corner, at most kTurnRate degrees a second, while
-// the stick pushes toward that corner. look_at drags the view until the look ray points at
+// the stick pushes toward that corner; while the game holds the player (a scare, a hidden
+// stick) it waits rather than counting the time as stuck. look_at drags the view until the look ray points at
 // the target. Each traces a "bot" line when it starts and when it arrives or gives up.
 // While no bot action runs the bot touches nothing.
 #include <optional>
@@ -65,6 +66,9 @@ class PlayerBot {
   void tap(Scene& scene);
   bool plan(Scene& scene, const glm::vec3& from, std::string& why);
   float remaining(const glm::vec3& at) const;
+  // A walk has arrived: the player stands within its radius of the goal, or in the target's
+  // trigger volume.
+  bool there(const GameObject& player) const;
   glm::vec3 aimPoint() const;
   void arrive(const GameObject* player, const char* state = "arrived");
   void giveUp(const std::string& reason, const GameObject* player);
