@@ -84,7 +84,9 @@ TEST(TestAdsScene, TheWalkthroughPlaysEveryMember) {
   EXPECT_NEAR(p.first("adCall", "", "op", "hideBanner", 11), reward + 3, f);  // load13's own
   // Every call and answer names its member and placement.
   for (const Json& l : p.lines)
-    if (l["ev"] == "adCallback") EXPECT_FALSE(l["member"].get<std::string>().empty()) << l;
+    if (l["ev"] == "adCallback") {
+      EXPECT_FALSE(l["member"].get<std::string>().empty()) << l;
+    }
 }
 
 }  // namespace

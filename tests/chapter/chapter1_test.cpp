@@ -17,42 +17,21 @@
 #include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
+#include "sim_trace.h"
 
 namespace nh {
 namespace {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using test::first;
+using test::Json;
+using test::readFile;
 
 const std::string kChapter = std::string(NH_ASSET_DIR) + "/scenes/chapter_1.json";
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
   std::ofstream(path) << text;
-}
-
-std::vector<Json> play(SimOptions o, const std::string& script = "[]") {
-  std::vector<Json> out;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
-    out.push_back(Json::parse(l));
-  return out;
-}
-
-// The time of the first trace line of `ev` on `obj` (with that value, when given) from `from` on.
-std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
-                            const std::string& obj, const Json& value = {}, double from = 0) {
-  for (const Json& l : trace)
-    if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
-        (value.is_null() || l.value("value", Json()) == value))
-      return l["t"].get<double>();
-  return std::nullopt;
 }
 
 // The line and column of the first occurrence of `text` in `file`, as the loader counts them.
@@ -115,9 +94,10 @@ TEST(ChapterOne, ABrokenCopyFailsAsAWholeNamingEveryProblem) {
   }
   // Besides the three, only what the missing prefab would have held: each path into it.
   for (const Problem& p : problems.all())
-    if (p.message.find("Living Room/Hearth/") != std::string::npos)
+    if (p.message.find("Living Room/Hearth/") != std::string::npos) {
       EXPECT_THAT(p.message,
                   ::testing::HasSubstr("names no object: 'Living Room/Hearth' has no child"));
+    }
   int intoTheHearth = 0;
   for (const Problem& p : problems.all())
     intoTheHearth += p.message.find("'Living Room/Hearth' has no child") != std::string::npos;
@@ -130,8 +110,7 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
   o.seconds = 158;
-  const auto trace =
-      play(o, readFile(std::string(NH_TEST_DIR) + "/scripts/chapter1_walkthrough.json"));
+  const auto trace = test::playTrace(o, test::script("chapter1_walkthrough.json"));
   struct Stage {
     const char* what;
     std::string ev, obj;
@@ -203,7 +182,7 @@ TEST(ChapterOne, TheSoundsThatMatterAreToldOnTheCaptionLine) {
   o.seconds = 66;
   o.storeFolder = store.string();
   std::set<std::string> told;
-  for (const Json& l : play(o))
+  for (const Json& l : test::playTrace(o))
     if (l["ev"] == "caption") told.insert(l.value("text", ""));
   for (const char* c :
        {"[thunder]", "[a laugh somewhere upstairs]", "[the cellar door creaks open]",
@@ -211,7 +190,7 @@ TEST(ChapterOne, TheSoundsThatMatterAreToldOnTheCaptionLine) {
     EXPECT_TRUE(told.count(c)) << c;
 
   o.storeFolder.clear();  // captions off: nothing is told
-  for (const Json& l : play(o)) EXPECT_NE(l["ev"], "caption") << l.dump();
+  for (const Json& l : test::playTrace(o)) EXPECT_NE(l["ev"], "caption") << l.dump();
 }
 
 // 900 s after the enemy's entrance the chapter turns to its second set of endings: `end2` and
@@ -220,7 +199,7 @@ TEST(ChapterOne, NineHundredSecondsAfterTheEntranceTheSecondEndingsTakeOver) {
   SimOptions o;
   o.scene = "Chapter 1";
   o.seconds = 965;
-  const auto trace = play(o);
+  const auto trace = test::playTrace(o);
   const auto enabled = [&](const std::string& obj, const std::string& component) {
     for (const Json& l : trace)
       if (l["ev"] == "enabled" && l["obj"] == obj && l["component"] == component &&

@@ -15,25 +15,20 @@
 
 #include "app/game_registry.h"
 #include "app/game_scenes.h"
+#include "enemy/catch.h"
 #include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
-#include "enemy/catch.h"
 #include "interaction/dolls.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
+#include "sim_trace.h"
 
 namespace nh {
 namespace {
 
-using Json = nlohmann::json;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::first;
+using test::Json;
 
 // A store whose only value is the captions setting.
 std::string captionsOn() {
@@ -49,21 +44,7 @@ std::vector<Json> play(const std::string& scene, double seconds, const std::stri
   o.scene = scene;
   o.seconds = seconds;
   o.storeFolder = store;
-  std::vector<Json> out;
-  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/" + scriptFile);
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
-    out.push_back(Json::parse(l));
-  return out;
-}
-
-// The time of the first line of `ev` on `obj` (with that value, when given) from `from` on.
-std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
-                            const std::string& obj, const Json& value = {}, double from = 0) {
-  for (const Json& l : trace)
-    if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
-        (value.is_null() || l.value("value", Json()) == value))
-      return l["t"].get<double>();
-  return std::nullopt;
+  return test::playTrace(o, test::script(scriptFile));
 }
 
 // How many dolls the trace shows being placed at their spawn points.
@@ -152,10 +133,7 @@ TEST(Chapter2, EveryPlaceADollMayWaitCanBeWalkedToAndSeen) {
 TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
-  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/chapter2_walkthrough.json");
-  std::vector<Json> trace;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
-    trace.push_back(Json::parse(l));
+  const std::vector<Json> trace = test::playTrace(o, test::script("chapter2_walkthrough.json"));
 
   std::vector<std::string> scenes;
   std::vector<double> laid, counted;

@@ -10,42 +10,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_registry.h"
 #include "app/game_scenes.h"
 #include "engine/loader/loader.h"
-#include "app/game_registry.h"
 #include "engine/registry.h"
 #include "engine/sim/runner.h"
+#include "sim_trace.h"
 
 namespace nh {
 namespace {
 
-using Json = nlohmann::json;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using test::first;
+using test::Json;
 
 std::vector<Json> play(double seconds, const std::string& scriptFile) {
   SimOptions o;
   o.scene = "Test Ending";
   o.seconds = seconds;
-  std::vector<Json> out;
-  const std::string script = readFile(std::string(NH_TEST_DIR) + "/scripts/" + scriptFile);
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
-    out.push_back(Json::parse(l));
-  return out;
-}
-
-std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
-                            const std::string& obj, const Json& value = {}, double from = 0) {
-  for (const Json& l : trace)
-    if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
-        (value.is_null() || l.value("value", Json()) == value))
-      return l["t"].get<double>();
-  return std::nullopt;
+  return test::playTrace(o, test::script(scriptFile));
 }
 
 TEST(TestEndingScene, TheWalkthroughPlaysTheEntranceTheWayOutAndTheClosing) {

@@ -94,7 +94,9 @@ TEST(Entrance, CameraDoorAndEnemyFollowTheFirstAndLastFramesInTheWindow) {
       EXPECT_FALSE(e.door->activeSelf());
     }
     // The first copy of `wait1` ends the camera's stretch as the clock leaves the window.
-    if (first >= 0 && since < 6.499) EXPECT_TRUE(e.cam->activeSelf());
+    if (first >= 0 && since < 6.499) {
+      EXPECT_TRUE(e.cam->activeSelf());
+    }
     if (first >= 0 && since > 6.501) {
       EXPECT_FALSE(e.cam->activeSelf());
       EXPECT_TRUE(e.door1->activeSelf());
@@ -225,7 +227,9 @@ TEST(Appearances, ShowsTheEnemyAndHoldsWalkingForThreeSeconds) {
     a.game.step();
     if (shown < 0 && a.enemy->activeSelf()) shown = a.game.now();
     if (shown >= 0 && back < 0 && !a.enemy->activeSelf()) back = a.game.now();
-    if (shown >= 0 && back < 0) EXPECT_FALSE(a.walk->enabled());
+    if (shown >= 0 && back < 0) {
+      EXPECT_FALSE(a.walk->enabled());
+    }
   }
   EXPECT_NEAR(shown, 24, 1.0 / 60 + 1e-3) << "time starts at 1";
   EXPECT_NEAR(back - shown, 3, 1.0 / 60 + 1e-3);

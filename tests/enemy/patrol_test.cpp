@@ -91,10 +91,14 @@ TEST(EnemyAiTutorial, EdgesOfTheWaypointList) {
       EXPECT_EQ(r.pointAt(r.agent->destination()), c.firstGiven) << c.what;
     EXPECT_EQ(ai.destPoint, c.indexAfter) << c.what;
     r.runUntil(r.now() + 3);
-    if (c.points == 0)  // never moved (its feet stand on the mesh, a cell above the floor at most)
+    // Never moved (its feet stand on the mesh, a cell above the floor at most).
+    if (c.points == 0) {
       EXPECT_LT(glm::distance(r.enemy->transform().position(), glm::vec3(-6, 0, -6)), 0.11f)
           << c.what;
-    if (c.points == 1) EXPECT_EQ(ai.destPoint, 0) << c.what;
+    }
+    if (c.points == 1) {
+      EXPECT_EQ(ai.destPoint, 0) << c.what;
+    }
   }
 }
 
@@ -182,7 +186,9 @@ TEST(Patrol, WatchingThePlayerByDistance) {
     r.step();
     r.step();
     EXPECT_EQ(!r.log.empty(), c.seen) << c.what;
-    if (c.seen) EXPECT_EQ(r.log, (std::vector<std::string>{"Seen", "Seen"})) << c.what;
+    if (c.seen) {
+      EXPECT_EQ(r.log, (std::vector<std::string>{"Seen", "Seen"})) << c.what;
+    }
     EXPECT_EQ(r.patrol->destPoint, (before + 2 * c.waypointsPerFrame) % 4) << c.what;
     // The distance is measured before closing in.
     EXPECT_NEAR(

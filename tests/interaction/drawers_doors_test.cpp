@@ -168,7 +168,9 @@ TEST(BookSwitch, PlaysTheCutAwayAndGivesTheControlsBackAtFiveSeconds) {
     if (cameraOn >= 0 && cameraOff < 0 && !b.camera.activeSelf()) cameraOff = t;
     if (doorOpen < 0 && b.doorAnim.getBool("open")) doorOpen = t;
     if (stickBack < 0 && b.stick.enabled()) stickBack = t;
-    if (stickBack < 0) ASSERT_FALSE(b.ui.activeSelf()) << t;
+    if (stickBack < 0) {
+      ASSERT_FALSE(b.ui.activeSelf()) << t;
+    }
   }
   const double frame = 1.5 / 60;
   EXPECT_NEAR(cameraOn, 1.6, frame);

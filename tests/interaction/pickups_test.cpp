@@ -50,7 +50,9 @@ TEST_P(Takes, TakeTheItemAndHideThePrompt) {
   EXPECT_EQ(!button.activeSelf(), c.hidesOnTap);
   room.step();  // the tap's frame: a destroyed item goes at its end
   EXPECT_EQ(room.exists("world"), !c.destroys);
-  if (!c.destroys) EXPECT_FALSE(world.activeSelf());
+  if (!c.destroys) {
+    EXPECT_FALSE(world.activeSelf());
+  }
   // Members that leave the prompt to their frame event hide it from the frame after the tap, and
   // in every frame from then on, whatever showed it again.
   EXPECT_EQ(!button.activeSelf(), c.hidesOnTap);

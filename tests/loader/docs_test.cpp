@@ -54,8 +54,9 @@ TEST(Docs, EveryClassTheDocsNameIsRegistered) {
       // A setting in the first column of a settings table (`fire11` of fire1) names no class.
       const auto at = static_cast<std::size_t>(m->position(0));
       if (at >= 2 && doc.compare(at - 2, 2, "| ") == 0 && (at == 2 || doc[at - 3] == '\n')) continue;
-      if (families.count(stemOf(name)))
+      if (families.count(stemOf(name))) {
         EXPECT_TRUE(registry.has(name)) << file << " names " << name << ", which scenes cannot use";
+      }
     }
   }
   EXPECT_GT(files.size(), 3u);

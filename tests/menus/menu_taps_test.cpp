@@ -119,7 +119,9 @@ TEST(MenuTaps, EveryButtonLandsWhereItSaysOnBothScreens) {
       } else {
         EXPECT_TRUE(g.runtime.quitRequested()) << where;
       }
-      if (t.check) EXPECT_TRUE(t.check(g)) << where;
+      if (t.check) {
+        EXPECT_TRUE(t.check(g)) << where;
+      }
     }
   }
 }

@@ -176,7 +176,9 @@ TEST(TestRoom, ANewPlayerTakesTheTorchAndOpensTheLockedDoorWithinTwoMinutes) {
   const Trace t = play(script, limit);
   EXPECT_EQ(t.count("refused"), 0);
   for (const auto& l : t.lines)
-    if (l["ev"] == "bot") EXPECT_NE(l["state"], "gaveUp") << l.dump();
+    if (l["ev"] == "bot") {
+      EXPECT_NE(l["state"], "gaveUp") << l.dump();
+    }
   const auto torch = t.first("active", "Torch Mount/Held Torch", 0, "value", true);
   const auto lit = t.first("active", "Torch Mount/Held Torch/Lights", 0, "value", true);
   const auto key = t.first("active", "Canvas/Inventory/Key", 0, "value", true);

@@ -68,7 +68,9 @@ TEST(Text, LabelsBeyondAsciiMeasureAndDrawAndUnknownCharactersShowAPlaceholder) 
   for (std::string_view word : {"Zażółć gęślą jaźń", "Straße, Übung", "„Ja…“ – ‹oui›", "€ ™ ‰"})
     for (std::size_t at = 0; at < word.size();) {
       char32_t c = nextCodePoint(word, at);
-      if (c != ' ') EXPECT_NE(font.glyph(c), placeholder) << word << ": U+" << std::hex << unsigned(c);
+      if (c != ' ') {
+        EXPECT_NE(font.glyph(c), placeholder) << word << ": U+" << std::hex << unsigned(c);
+      }
     }
   EXPECT_GT(font.width("ł", 20), 0);
   EXPECT_NEAR(font.width("é", 20), font.width("e", 20), 0.5f);

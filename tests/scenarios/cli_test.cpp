@@ -201,7 +201,9 @@ TEST(CommandLine, NoSoundDeviceIsOneLine) {
                               "ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-  if (!r.err.empty()) EXPECT_EQ(r.err.rfind("sound: ", 0), 0u) << r.err;
+  if (!r.err.empty()) {
+    EXPECT_EQ(r.err.rfind("sound: ", 0), 0u) << r.err;
+  }
 }
 
 TEST(CommandLine, SimPrintsOneJsonObjectALineOrWritesTheTraceFile) {

@@ -31,7 +31,9 @@ TEST(Repeat, EveryGameSceneRepeatsExactly) {
     const auto first = simulate(factory, o, script);
     const auto second = simulate(factory, o, script);
     // The title screen stands still until a button is pressed: its trace is its scene line.
-    if (name != "Main Menu") EXPECT_GT(first.size(), 1u) << name;
+    if (name != "Main Menu") {
+      EXPECT_GT(first.size(), 1u) << name;
+    }
     EXPECT_FALSE(first.empty()) << name;
     EXPECT_EQ(first, second) << name;
   }

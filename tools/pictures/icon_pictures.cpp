@@ -157,25 +157,18 @@ void doll(Canvas& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc > 1 && std::string(argv[1]) == "--check";
-  if (check) --argc, ++argv;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: nh_paint_icons [--check] ASSET_DIR\n");
-    return 2;
-  }
-  const std::filesystem::path out = std::filesystem::path(argv[1]) / "images" / "icons";
-  if (!check) std::filesystem::create_directories(out);
+  Painter painter;
+  if (!painter.open(argc, argv, "nh_paint_icons", "icons")) return 2;
   const std::pair<const char*, std::function<void(Canvas&)>> icons[] = {
-      {"torch", torch}, {"battery", battery},   {"key", key},       {"matchbox", matchbox},
-      {"wood", wood},   {"bangle", bangle},     {"necklace", necklace}, {"shovel", shovel},
-      {"map", map},     {"photo", photo},       {"note", note},     {"doll", doll}};
-  bool ok = true;
+      {"torch", torch}, {"battery", battery}, {"key", key},           {"matchbox", matchbox},
+      {"wood", wood},   {"bangle", bangle},   {"necklace", necklace}, {"shovel", shovel},
+      {"map", map},     {"photo", photo},     {"note", note},         {"doll", doll}};
   int seed = 1;
   for (const auto& [name, paint] : icons) {
     Canvas c(kSize, kSize);
     tile(c, seed++);
     paint(c);
-    ok = saveOrCheck(c, (out / (std::string(name) + ".png")).string(), check) && ok;
+    painter.save(c, std::string(name) + ".png");
   }
-  return ok ? 0 : 1;
+  return painter.result();
 }

@@ -154,27 +154,20 @@ void paintNote(Canvas& c, Font& hand) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc > 1 && std::string(argv[1]) == "--check";
-  if (check) --argc, ++argv;
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: nh_paint_items [--check] ASSET_DIR [CODE]\n");
-    return 2;
-  }
-  const std::string code = argc == 3 ? argv[2] : "472";
+  Painter painter;
+  if (!painter.open(argc, argv, "nh_paint_items", "items", "CODE")) return 2;
+  const std::string code = painter.extra().empty() ? "472" : painter.extra();
   if (code.size() != 3 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     std::fprintf(stderr, "nh_paint_items: the code must be three decimal digits, found \"%s\"\n", code.c_str());
     return 2;
   }
-  const std::filesystem::path out = std::filesystem::path(argv[1]) / "images" / "items";
-  if (!check) std::filesystem::create_directories(out);
   Font serif("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Bold.ttf");
   Font hand("/usr/share/fonts/truetype/dejavu/DejaVuSerifCondensed-Italic.ttf");
   if (!serif.ok() || !hand.ok()) {
     std::fprintf(stderr, "nh_paint_items: the DejaVu fonts are missing (fonts-dejavu-core)\n");
     return 1;
   }
-  bool ok = true;
-  auto save = [&](Canvas& c, const std::string& name) { ok = saveOrCheck(c, (out / name).string(), check) && ok; };
+  auto save = [&](const Canvas& c, const std::string& name) { painter.save(c, name); };
   Canvas map(1024, 640);
   paintMap(map, serif, hand);
   save(map, "map.png");
@@ -193,5 +186,5 @@ int main(int argc, char** argv) {
   Canvas clue(512, 384);
   paintClue(clue, hand, code);
   save(clue, "clue_" + code + ".png");
-  return ok ? 0 : 1;
+  return painter.result();
 }

@@ -197,4 +197,37 @@ inline bool saveOrCheck(const Canvas& c, const std::string& path, bool check) {
   return true;
 }
 
+// The command line every painter takes, `NAME [--check] ASSET_DIR [EXTRA]`, and where its
+// pictures go (ASSET_DIR/images/FOLDER, made unless checking). `save` paints or checks one
+// picture and remembers a failure for `result`.
+class Painter {
+ public:
+  // False (after the usage line) when the arguments are not those; `extra` names the optional
+  // last argument, or is null.
+  bool open(int argc, char** argv, const char* name, const char* folder,
+            const char* extra = nullptr) {
+    check_ = argc > 1 && std::string(argv[1]) == "--check";
+    if (check_) --argc, ++argv;
+    if (argc < 2 || argc > (extra ? 3 : 2)) {
+      std::fprintf(stderr, "usage: %s [--check] ASSET_DIR%s%s%s\n", name, extra ? " [" : "",
+                   extra ? extra : "", extra ? "]" : "");
+      return false;
+    }
+    if (argc == 3) extra_ = argv[2];
+    out_ = std::filesystem::path(argv[1]) / "images" / folder;
+    if (!check_) std::filesystem::create_directories(out_);
+    return true;
+  }
+  const std::string& extra() const { return extra_; }  // "" when not given
+  void save(const Canvas& c, const std::string& file) {
+    ok_ = saveOrCheck(c, (out_ / file).string(), check_) && ok_;
+  }
+  int result() const { return ok_ ? 0 : 1; }
+
+ private:
+  bool check_ = false, ok_ = true;
+  std::filesystem::path out_;
+  std::string extra_;
+};
+
 }  // namespace nh::pictures

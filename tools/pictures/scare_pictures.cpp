@@ -197,16 +197,9 @@ const Face kGrin{23, 0.1f, 0.9f, -0.2f, 0.62f, 0.14f, -0.04f, 1.0f, 0.35f, 0.15f
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool check = argc > 1 && std::string(argv[1]) == "--check";
-  if (check) --argc, ++argv;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: nh_paint_scares [--check] ASSET_DIR\n");
-    return 2;
-  }
-  const std::filesystem::path out = std::filesystem::path(argv[1]) / "images" / "scares";
-  if (!check) std::filesystem::create_directories(out);
-  bool ok = true;
-  auto save = [&](const Canvas& c, const std::string& name) { ok = saveOrCheck(c, (out / name).string(), check) && ok; };
+  Painter painter;
+  if (!painter.open(argc, argv, "nh_paint_scares", "scares")) return 2;
+  auto save = [&](const Canvas& c, const std::string& name) { painter.save(c, name); };
   Canvas gape(512, 640), weep(512, 640), grin(512, 640);
   paintFace(gape, kGape);
   save(gape, "face_gape.png");
@@ -217,5 +210,5 @@ int main(int argc, char** argv) {
   Canvas gameOver(1280, 576);
   paintGameOver(gameOver, gape);
   save(gameOver, "game_over.png");
-  return ok ? 0 : 1;
+  return painter.result();
 }
