@@ -10,6 +10,7 @@
 
 #include "engine/render/font_atlas.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_wrap.h"
 #include "engine/render/ui_draw.h"
 #include "engine/render/utf8.h"
 #include "engine/window/window.h"
@@ -110,6 +111,62 @@ TEST(Text, LabelsBeyondAsciiMeasureAndDrawAndUnknownCharactersShowAPlaceholder) 
   EXPECT_GT(lit("\xE4\xB8\xAD\xE6\x96\x87"), 500);
   EXPECT_GT(lit("\xC3"), 100);
   EXPECT_EQ(lit(""), 0);
+}
+
+// A label's text breaks at spaces to fit its box; a word wider than the box keeps a line of
+// its own; lines the text already has stay.
+TEST(Text, ALongTextBreaksAtSpacesToFitItsBox) {
+  auto chars = [](std::string_view line) { return 10.0f * float(line.size()); };
+  struct Case {
+    const char* text;
+    float width;
+    const char* lines;
+  } cases[] = {
+      {"Find the torch", 200, "Find the torch"},
+      {"Find the torch", 100, "Find the\ntorch"},
+      {"Find the torch", 40, "Find\nthe\ntorch"},
+      {"a verylongword b", 50, "a\nverylongword\nb"},
+      {"one two\nthree four", 90, "one two\nthree\nfour"},
+      {"Find the torch", 0, "Find the torch"},
+      {"", 50, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(wrapToWidth(c.text, c.width, chars), c.lines) << c.text << " at " << c.width;
+}
+
+TEST(Text, ALongLabelStaysWithinItsBoxWhenDrawn) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+  window()->makeCurrent();
+  UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
+  Services services;
+  Scene scene("Text", services);
+  GameObject& canvas = scene.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& o = scene.createObject("Hint", &canvas);
+  Rect& rect = o.addComponent<Rect>();
+  rect.anchorMin = {0.3f, 0.1f};
+  rect.anchorMax = {0.7f, 0.9f};
+  TextLabel& label = o.addComponent<TextLabel>();
+  label.fontSize = 28;
+  label.setText("Light the fire in the living room with wood and matches, then drop the bangles "
+                "and the necklace into it.");
+  const glm::ivec2 size = window()->size();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui.draw(scene, size);
+  std::vector<std::uint8_t> rgba = readPixels(size);
+  const ScreenRect box = screenRect(o, glm::vec2(size));
+  int inside = 0, outside = 0;
+  for (int y = 0; y < size.y; ++y)
+    for (int x = 0; x < size.x; ++x) {
+      if (rgba[4 * (std::size_t(y) * size.x + x)] <= 128) continue;
+      const bool in = x >= box.min.x - 2 && x <= box.max.x + 2;  // glyphs may overhang a little
+      (in ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 100);
+  EXPECT_EQ(outside, 0);
 }
 
 }  // namespace

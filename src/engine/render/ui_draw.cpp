@@ -12,6 +12,7 @@
 #include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shaders.h"
+#include "engine/render/text_wrap.h"
 #include "engine/render/textures.h"
 #include "platform/captions.h"
 #include "platform/components.h"
@@ -198,7 +199,12 @@ void UiRenderer::drawObject(const GameObject& o, glm::vec2 screen) {
       quad(centre - rad, centre + rad, {1, 1, 1, 0.5f}, ring_, false);
       text(vb->button, centre, rad * 0.55f, {1, 1, 1, 0.9f});
     } else if (auto* label = dynamic_cast<const TextLabel*>(e)) {
-      text(label->text(), (r.min + r.max) * 0.5f, label->fontSize * scale, label->color);
+      // A text wider than its box breaks into lines at spaces, centred on the box.
+      const float size = label->fontSize * scale;
+      const std::string shown = wrapToWidth(label->text(), r.size().x, [&](std::string_view line) {
+        return font_.width(line, size);
+      });
+      text(shown, (r.min + r.max) * 0.5f, size, label->color);
     } else if (e == keyed_ && !key_.empty()) {
       keyCap(r, scale);
     }
