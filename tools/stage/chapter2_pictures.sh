@@ -14,11 +14,24 @@ shot() {  # name, objects, [view]
 hud='"Canvas/Controls/Doll Count": {"active": true}, "Canvas/Controls/Joystick": {"active": true},
      "Canvas/Controls/Jump": {"active": true}, "Canvas/Messages/Torch Hint": {"active": false},
      "Torch Mount/Held Torch/Lights": {"active": true}'
-# A doll waiting on the kitchen table, by torchlight, the first already home.
-shot chapter2_doll "{$hud, \"Dolls/Kitchen\": {\"active\": true}, \"Canvas/Prompts/Take Doll\": {\"active\": true},
-  \"Doll Hunt\": {\"behaviours\": {\"DollCount\": {\"count\": 1}}},
-  \"Dolls\": {\"behaviours\": {\"dollSpwan\": {\"point\": [\"Dolls/Kitchen\"]}}}}" \
-  '{"eye": [-3.6, 1.5, 2.2], "pitch": 16, "yaw": 298}'
+# In play: the walkthrough in the window, cut after one of its steps (the chapter opened from a
+# store that has it unlocked, since the window's test ad waits for a real tap), pictured there.
+walk_shot() {  # name, index of the last step kept
+  printf '{"nighthouse-store": 1, "values": {"Levels": {"int": 1}}}' > "$tmp/store.json"
+  python3 - "$2" > "$tmp/$1.json" <<'PY'
+import json, sys
+steps = json.load(open("tests/chapter/scripts/chapter2_walkthrough.json"))
+# PLAY on the unlocked chapter loads it at once, 3 s sooner than the video does.
+head = [{"t": 1, "do": "tap", "path": "Menu/Play"},
+        {"t": 2.016667, "do": "tap", "path": "Menu/Chapter 2/Play Chapter 2"}]
+rest = [dict(s, t=round(s["t"] - 3.0, 6)) for s in steps[2:]]
+print(json.dumps((head + rest)[: int(sys.argv[1]) + 1] + [{"t": 13, "do": "stop"}]))
+PY
+  SDL_VIDEODRIVER=offscreen "$game" play --store "$tmp" --script "$tmp/$1.json" \
+    --screenshot "$out/$1.png" --quality 3 --no-sound > /dev/null
+}
+# The second doll, on the landing chair, as the walkthrough looks at it (a few minutes).
+walk_shot chapter2_doll 11
 # The fourth doll in hand at the cradle in the nursery.
 shot chapter2_hunt "{$hud, \"Main Camera/Held Doll\": {\"active\": true}, \"Canvas/Prompts/Lay Doll\": {\"active\": true},
   \"Doll Hunt\": {\"behaviours\": {\"DollCount\": {\"count\": 3}}}, \"Canvas/Messages/Cradle Hint\": {\"active\": true}}" \
