@@ -73,8 +73,7 @@ Figures measure(const Play& play, int loads) {
   if (!script.actions.empty()) script.actions.push_back(stop);
   nh::SimOptions o;
   o.scene = play.scene;
-  o.seconds = play.seconds;
-  o.seed = 1;
+  o.seconds = play.seconds;  // the game's own seed, as the walkthroughs' tests play them
   std::vector<double> frames;
   auto last = Clock::now();
   const auto begin = last;

@@ -100,6 +100,7 @@ void PlayerBot::start(Scene& scene, const Action& action, GameObject* target, lo
   startFrame_ = frame_ = frame;
   loads_ = loads;
   path_ = {};
+  heldFrames_ = 0;
   onAim_ = 0;
   blindSince_ = -1;
 
@@ -220,7 +221,10 @@ float PlayerBot::remaining(const glm::vec3& at) const {
 std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const BotView& view) {
   const glm::vec3 p = player.transform().position();
   if (elapsed() >= seconds_ - 1e-9) {
-    giveUp(fmt::format("time is up after {:g} s", seconds_), &player);
+    const std::string held =
+        heldFrames_ > 0 ? fmt::format(", the game held the player {:.1f} s of it", heldFrames_ * dt_)
+                        : std::string();
+    giveUp(fmt::format("time is up after {:g} s{}", seconds_, held), &player);
     return std::nullopt;
   }
   const bool strayed =
@@ -240,6 +244,7 @@ std::optional<glm::vec2> PlayerBot::walk(Scene& scene, GameObject& player, const
   // player could walk counts toward being stuck.
   if (playerHeld(scene, player)) {
     bestAt_ = frame_;
+    ++heldFrames_;
   } else if (left < best_ - kProgress) {
     best_ = left;
     bestAt_ = frame_;

@@ -102,6 +102,7 @@ class PlayerBot {
   float best_ = 0;            // the least distance left so far, and when it was reached
   long long bestAt_ = 0;
   float heading_ = 0;         // the yaw walked along
+  long long heldFrames_ = 0;  // frames the game held the player (no stick, walking off)
   // look_at
   int onAim_ = 0;             // consecutive frames the look ray pointed at the target
   long long blindSince_ = -1; // since when no view points at the target (-1: one does)
