@@ -32,10 +32,8 @@ PY
 }
 # The second doll, on the landing chair, as the walkthrough looks at it (a few minutes).
 walk_shot chapter2_doll 11
-# The fourth doll in hand at the cradle in the nursery.
-shot chapter2_hunt "{$hud, \"Main Camera/Held Doll\": {\"active\": true}, \"Canvas/Prompts/Lay Doll\": {\"active\": true},
-  \"Doll Hunt\": {\"behaviours\": {\"DollCount\": {\"count\": 3}}}, \"Canvas/Messages/Cradle Hint\": {\"active\": true}}" \
-  '{"eye": [2.4, 4.7, 4.6], "pitch": 38, "yaw": 150}'
+# The fourth doll in hand at the cradle, three home, as the walkthrough looks at the cradle.
+walk_shot chapter2_hunt 29
 # The closing: the Watcher at the nursery window, seen from the yard.
 shot chapter2_window '{"Way Out": {"active": true}, "Closing/Garden Camera": {"active": true}, "Canvas": {"active": false}}'
 # The end panel over the porch.
