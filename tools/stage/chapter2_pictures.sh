@@ -11,9 +11,6 @@ shot() {  # name, objects, [view]
   SDL_VIDEODRIVER=offscreen "$game" play --scene "$tmp/$1.json" --screenshot "$out/$1.png" \
     --frames 30 --dt 0.0166667 --quality 3 --no-sound > /dev/null
 }
-hud='"Canvas/Controls/Doll Count": {"active": true}, "Canvas/Controls/Joystick": {"active": true},
-     "Canvas/Controls/Jump": {"active": true}, "Canvas/Messages/Torch Hint": {"active": false},
-     "Torch Mount/Held Torch/Lights": {"active": true}'
 # In play: the walkthrough in the window, cut after one of its steps (the chapter opened from a
 # store that has it unlocked, since the window's test ad waits for a real tap), pictured there.
 walk_shot() {  # name, index of the last step kept
