@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of Chapter 2 with the game's own renderer, each moment staged
-# in a copy of the chapter by tools/stage/stage.py. Run from the repository after a release build.
+# Takes the README's pictures of Chapter 2 with the game's own renderer: two from the walkthrough
+# played in the window and stopped at a step, two moments staged in a copy of the chapter by
+# tools/stage/stage.py. Run from the repository after a release build (a few minutes).
 set -euo pipefail
 game=build/release/nighthouse
 out=${1:-docs/images}
