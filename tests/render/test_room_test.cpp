@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+
+#include <fmt/format.h>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +252,52 @@ TEST(TestRoom, AScriptsAdEndsByItselfAsInSim) {
   while (game.frame(1.0f / 60) && frames < 60 * 20) ++frames;
   EXPECT_TRUE(game.scriptStopped());
   EXPECT_EQ(game.scene().name(), "Chapter 2");
+}
+
+// A picture at a script's stop is the same whether every frame before it was drawn or only
+// that one: random runs that walk, take the torch, pause and switch objects off, each
+// played twice.
+TEST(TestRoom, APictureAtTheStopIsTheSameWhenOnlyItsFrameIsDrawn) {
+  std::string why;
+  std::unique_ptr<Window> window = openWindow(why);
+  if (!window) GTEST_SKIP() << why;
+  std::mt19937 random(7);
+  for (int run = 0; run < 3; ++run) {
+    std::uniform_real_distribution<float> at(0.2f, 1.5f);
+    const char* off[] = {"Room/Table/Battery", "Room/Desk", "Canvas/Torch Switch"};
+    const std::string script = fmt::format(
+        R"([{{"t": 0, "do": "walk_to", "path": "Room/Table/Torch", "radius": 1.4, "wait": true}},
+            {{"t": 0, "do": "look_at", "path": "Room/Table/Torch", "wait": true}},
+            {{"t": 0, "do": "tap_prompt", "text": "Take the torch"}},
+            {{"t": {0}, "do": "timeScale", "value": 0}},
+            {{"t": {1}, "do": "timeScale", "value": 1}},
+            {{"t": {1}, "do": "active", "path": "{2}", "value": false}},
+            {{"t": {3}, "do": "call", "path": "Player", "behaviour": "Lamp_KIT", "operation": "torchOn"}},
+            {{"t": {4}, "do": "stop"}}])",
+        at(random), 1.6f + at(random), off[run], 3.2f + at(random), 4.8f + at(random));
+    const std::filesystem::path file = nh::test::tempPath(fmt::format("diff_{}.json", run));
+    std::ofstream(file) << script;
+    std::vector<std::uint8_t> pictures[2];
+    for (int plain = 0; plain < 2; ++plain) {
+      PlayOptions options = roomOptions("nh_test_room_diff_store");
+      options.script = file.string();
+      options.drawEveryFrame = plain == 1;
+      WindowedGame game(*window, options,
+                        [](const BackendOptions& b) { return gameSceneFactory(NH_ASSET_DIR, b); });
+      std::string error;
+      ASSERT_TRUE(game.load("Test Room", error)) << error;
+      for (int frames = 0; game.frame(1.0f / 60) && frames < 60 * 30; ++frames) {
+      }
+      ASSERT_TRUE(game.scriptStopped()) << script;
+      pictures[plain] = game.pixels();
+    }
+    // The same picture but for the film grain, which changes with every frame drawn.
+    ASSERT_EQ(pictures[0].size(), pictures[1].size());
+    int most = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i)
+      most = std::max(most, std::abs(int(pictures[0][i]) - int(pictures[1][i])));
+    EXPECT_LE(most, 2) << "run " << run << ": " << script;
+  }
 }
 
 }  // namespace
