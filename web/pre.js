@@ -27,7 +27,14 @@ Module['nhStoreSaved'] = function () {
   FS.syncfs(false, function (err) {
     nhSyncing = false;
     if (err) console.error('nighthouse: saved data could not be kept (' + err + ')');
-    if (Module['onStoreKept']) Module['onStoreKept'](!err);
-    if (nhSyncAgain) { nhSyncAgain = false; Module['nhStoreSaved'](); }
+    if (nhSyncAgain) { nhSyncAgain = false; Module['nhStoreSaved'](); return; }
+    var waiting = nhSettled;
+    nhSettled = [];
+    waiting.forEach(function (done) { done(!err); });
   });
+};
+// Resolves once no copy to IndexedDB is under way (true unless the last one failed).
+var nhSettled = [];
+Module['nhStoreSettled'] = function () {
+  return new Promise(function (done) { if (nhSyncing) nhSettled.push(done); else done(true); });
 };

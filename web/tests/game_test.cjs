@@ -30,26 +30,31 @@ async function open(context, args, viewport) {
   return page;
 }
 
-// Mean brightness of the picture and of a part of it (fractions of the width and height).
-async function brightness(page, box = [0, 0, 1, 1]) {
+// Mean brightness of the picture, or (given an earlier screenshot) its mean difference from it
+// per pixel and channel, 0-255.
+async function measure(page, earlier) {
   const png = (await page.screenshot()).toString('base64');
-  return page.evaluate(async ([data, b]) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.width;
-    c.height = image.height;
-    const g = c.getContext('2d');
-    g.drawImage(image, 0, 0);
-    const x0 = Math.floor(b[0] * c.width), y0 = Math.floor(b[1] * c.height);
-    const px = g.getImageData(x0, y0, Math.max(1, Math.floor((b[2] - b[0]) * c.width)),
-                              Math.max(1, Math.floor((b[3] - b[1]) * c.height))).data;
+  const value = await page.evaluate(async ([a, b]) => {
+    const read = async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    const x = await read(a), y = b ? await read(b) : null;
     let sum = 0;
-    for (let i = 0; i < px.length; i += 4) sum += (px[i] + px[i + 1] + px[i + 2]) / 3;
-    return sum / (px.length / 4);
-  }, [png, box]);
+    for (let i = 0; i < x.length; i += 4)
+      for (let k = 0; k < 3; ++k) sum += y ? Math.abs(x[i + k] - y[i + k]) : x[i + k];
+    return sum / (x.length / 4 * 3);
+  }, [png, earlier || null]);
+  return { png, value };
 }
+const brightness = async (page) => (await measure(page)).value;
 
 test('the game fills the page at its pixel ratio and follows a resize', async () => {
   const context = await browser.newContext({ viewport: { width: 800, height: 400 }, deviceScaleFactor: 2 });
@@ -73,9 +78,9 @@ test('one finger walks while another looks, at the same time', async () => {
     const page = await open(context, ['play', '--scene', 'Test Room', '--quality', '0']);
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
-    const still = [await brightness(page, [0.3, 0.2, 0.7, 0.8])];
+    const first = await measure(page);
     await page.waitForTimeout(500);
-    still.push(await brightness(page, [0.3, 0.2, 0.7, 0.8]));
+    const noise = (await measure(page, first.png)).value;  // grain, flicker: the room standing still
     // The stick's finger low on the left, pushed up; the look finger drags across the right.
     const stick = { x: 150, y: 420, id: 1 };
     const look = { x: 700, y: 270, id: 2 };
@@ -88,10 +93,8 @@ test('one finger walks while another looks, at the same time', async () => {
     }
     await touch('touchEnd', []);
     await page.waitForTimeout(300);
-    const moved = await brightness(page, [0.3, 0.2, 0.7, 0.8]);
-    const noise = Math.abs(still[1] - still[0]);
-    assert.ok(Math.abs(moved - still[1]) > 3 * noise + 1,
-              `the view changed: ${still.map((v) => v.toFixed(1))} -> ${moved.toFixed(1)}`);
+    const moved = (await measure(page, first.png)).value;
+    assert.ok(moved > 3 * noise + 1, `the view changed: ${moved.toFixed(2)} against ${noise.toFixed(2)} standing still`);
     assert.deepStrictEqual(page.errors, []);
   } finally {
     await context.close();
@@ -104,13 +107,13 @@ test('the saved data outlives a reload, kept whole in IndexedDB', async () => {
     // The settings screen writes the player's settings as it opens; putting the page away
     // (a tab switched, a phone locked) saves them.
     let page = await open(context, ['play', '--scene', 'settings']);
-    const kept = page.evaluate(() => new Promise((resolve) => { Module.onStoreKept = resolve; }));
     await page.evaluate(() => {
       Object.defineProperty(document, 'hidden', { value: true, configurable: true });
       Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
       document.dispatchEvent(new Event('visibilitychange'));
     });
-    assert.strictEqual(await kept, true);
+    assert.strictEqual(await page.evaluate(() => Module.nhStoreSettled()), true);
+    assert.ok(await page.evaluate(() => FS.readdir('/nighthouse').includes('store.json')), 'saved');
     await page.close();
     page = await open(context, ['play', '--scene', 'Main Menu']);
     const files = await page.evaluate(() => FS.readdir('/nighthouse'));

@@ -40,6 +40,9 @@ bool known(std::string_view name) {
 }  // namespace
 
 void paintBuiltinsAhead() {
+#ifdef __EMSCRIPTEN__
+  return;  // the browser build has no threads: each is painted when first asked for
+#endif
   for (const std::string& name : builtinTextureNames()) job(name, std::launch::async);
 }
 
