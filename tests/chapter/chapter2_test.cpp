@@ -144,8 +144,7 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
     if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Lay Doll") laid.push_back(l["t"].get<double>());
     if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Doll Count/Count")
       counted.push_back(l["t"].get<double>());
-    if (l["ev"] == "bot" && l["state"] == "gaveUp" && l.value("obj", "") != "Porch/End Volume")
-      ADD_FAILURE() << l.dump();
+    if (l["ev"] == "bot" && l["state"] == "gaveUp") ADD_FAILURE() << l.dump();
     if (l["ev"] == "refused") ADD_FAILURE() << l.dump();
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Main Menu", "Main Menu 1", "Chapter 2", "Main Menu"}));
