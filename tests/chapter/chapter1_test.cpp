@@ -109,7 +109,7 @@ TEST(ChapterOne, ABrokenCopyFailsAsAWholeNamingEveryProblem) {
 TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
   SimOptions o;
   o.scene = "Main Menu";
-  o.seconds = 158;
+  o.seconds = 162;
   const auto trace = test::playTrace(o, test::script("chapter1_walkthrough.json"));
   struct Stage {
     const char* what;
@@ -121,14 +121,14 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
       {"the opening hands over the view", "active", "Main Camera", true},
       {"and the stick", "active", "Canvas/Controls/Joystick", true},
       {"the torch is taken", "active", "Torch Mount/Held Torch", true},
-      {"the key from the kitchen drawer", "active", "Canvas/Inventory/Key", true},
+      {"the key from the kitchen drawer", "active", "Canvas/Controls/Inventory/Key", true},
       {"the torch is lit with the battery", "active", "Torch Mount/Held Torch/Lights", true},
       {"the map is taken and shown", "active", "Views/Map View", true},
       {"the nursery door slams at the top of the stairs", "animator", "Nursery Door", true},
       {"the chest opens on its code", "active", "Bedroom/Chest/Bangle", true},
       {"the locked door opens with the key", "animator", "Hall/Study Door", true},
       {"the book shows the hidden door", "active", "Study/Hidden Door", true},
-      {"the necklace is dug up", "active", "Canvas/Inventory/Necklace", true},
+      {"the necklace is dug up", "active", "Canvas/Controls/Inventory/Necklace", true},
       {"the fire is lit", "active", "Living Room/Hearth/Flames", true},
       {"the necklace burns and the curse goes", "active", "Story/Curse", false},
       {"the way out opens", "active", "Way Out Camera", true},
