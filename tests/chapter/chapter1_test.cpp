@@ -17,7 +17,7 @@
 #include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
-#include "sim_trace.h"
+#include "support/sim_trace.h"
 
 namespace nh {
 namespace {

@@ -22,7 +22,7 @@
 #include "interaction/dolls.h"
 #include "platform/navigation.h"
 #include "platform/physics.h"
-#include "sim_trace.h"
+#include "support/sim_trace.h"
 
 namespace nh {
 namespace {

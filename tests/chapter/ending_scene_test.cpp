@@ -15,7 +15,7 @@
 #include "engine/loader/loader.h"
 #include "engine/registry.h"
 #include "engine/sim/runner.h"
-#include "sim_trace.h"
+#include "support/sim_trace.h"
 
 namespace nh {
 namespace {

@@ -9,46 +9,21 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_scenes.h"
-#include "engine/sim/runner.h"
+#include "support/sim_trace.h"
 
 namespace nh {
 namespace {
 
-struct Trace {
-  std::vector<nlohmann::json> lines;
-  // The time of the first line from `from` on with this event and object (and `key` == `value`).
-  std::optional<double> first(const std::string& ev, const std::string& obj, double from = 0,
-                              const char* key = nullptr, const nlohmann::json& value = {}) const {
-    for (const auto& l : lines)
-      if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
-          (!key || (l.contains(key) && l[key] == value)))
-        return l["t"].get<double>();
-    return std::nullopt;
-  }
-  int count(const std::string& ev, const std::string& obj = "") const {
-    int n = 0;
-    for (const auto& l : lines) n += l["ev"] == ev && (obj.empty() || l.value("obj", "") == obj);
-    return n;
-  }
-};
+using Trace = test::SimTrace;
+using test::readFile;
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+
 
 Trace play(const std::string& script, double seconds) {
   SimOptions o;
   o.scene = "Test Items";
   o.seconds = seconds;
-  Trace t;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o,
-                                       readFile(std::string(NH_TEST_DIR) + "/scripts/" + script)))
-    t.lines.push_back(nlohmann::json::parse(l));
-  return t;
+  return {test::playTrace(o, test::script(script))};
 }
 
 TEST(TestItems, TheMapThePhotosAndTheChest) {
@@ -92,15 +67,13 @@ TEST(TestItems, TheMapThePhotosAndTheChest) {
 // which shows and hides with it: the walkthrough up to the look at the photo, then a tap on Back.
 TEST(TestItems, TheHousePhotoClosesSoonerByItsBackButton) {
   nlohmann::json script = nlohmann::json::array();
-  for (const auto& step : nlohmann::json::parse(readFile(std::string(NH_TEST_DIR) + "/scripts/items_walkthrough.json")))
+  for (const auto& step : nlohmann::json::parse(test::script("items_walkthrough.json")))
     if (step["t"].get<double>() <= 9.0) script.push_back(step);
   script.push_back({{"t", 10.5}, {"do", "tap"}, {"path", "Views/Photo House/Back"}});
   SimOptions o;
   o.scene = "Test Items";
   o.seconds = 15;
-  Trace t;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script.dump()))
-    t.lines.push_back(nlohmann::json::parse(l));
+  const Trace t{test::playTrace(o, script.dump())};
   EXPECT_EQ(t.count("refused"), 0) << "the back button was there to tap";
   EXPECT_EQ(t.first("active", "Views/Photo House", 0, "value", true), 9.0);
   EXPECT_EQ(t.first("active", "Views/Photo House", 9.0, "value", false), 10.5);

@@ -8,48 +8,22 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/game_scenes.h"
-#include "engine/sim/runner.h"
+#include "support/sim_trace.h"
 
 namespace nh {
 namespace {
 
-struct Trace {
-  std::vector<nlohmann::json> lines;
+using Trace = test::SimTrace;
+using test::readFile;
 
-  // The time of the first line from `from` on with this event and object, and with
-  // `key` == `value` when a key is given.
-  std::optional<double> first(const std::string& ev, const std::string& obj, double from = 0,
-                              const char* key = nullptr, const nlohmann::json& value = {}) const {
-    for (const auto& l : lines)
-      if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
-          (!key || (l.contains(key) && l[key] == value)))
-        return l["t"].get<double>();
-    return std::nullopt;
-  }
-  int count(const std::string& ev) const {
-    int n = 0;
-    for (const auto& l : lines) n += l["ev"] == ev;
-    return n;
-  }
-};
 
 Trace play(const std::string& script, double seconds) {
   SimOptions o;
   o.scene = "Test Room";
   o.seconds = seconds;
-  Trace t;
-  for (const std::string& l : simulate(gameSceneFactory(NH_ASSET_DIR), o, script))
-    t.lines.push_back(nlohmann::json::parse(l));
-  return t;
+  return {test::playTrace(o, script)};
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(TestRoom, TheRoadFromTheTorchToTheOpenDoor) {
   const Trace t =

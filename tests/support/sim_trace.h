@@ -36,6 +36,28 @@ inline std::vector<Json> playTrace(const SimOptions& o, const std::string& scrip
   return out;
 }
 
+// A run's trace lines with the questions the walkthrough tests ask of them.
+struct SimTrace {
+  std::vector<Json> lines;
+
+  // The time of the first line from `from` on with this event and object, and with
+  // `key` == `value` when a key is given.
+  std::optional<double> first(const std::string& ev, const std::string& obj, double from = 0,
+                              const char* key = nullptr, const Json& value = {}) const {
+    for (const Json& l : lines)
+      if (l["t"].get<double>() >= from - 1e-9 && l["ev"] == ev && l.value("obj", "") == obj &&
+          (!key || (l.contains(key) && l[key] == value)))
+        return l["t"].get<double>();
+    return std::nullopt;
+  }
+  // How many lines of this event (on this object, when given).
+  int count(const std::string& ev, const std::string& obj = "") const {
+    int n = 0;
+    for (const Json& l : lines) n += l["ev"] == ev && (obj.empty() || l.value("obj", "") == obj);
+    return n;
+  }
+};
+
 // The time of the first trace line of `ev` on `obj` (with that value, when given) from `from` on.
 inline std::optional<double> first(const std::vector<Json>& trace, const std::string& ev,
                                    const std::string& obj, const Json& value = {},
