@@ -44,11 +44,17 @@ void DollCount::show() {
 
 void DollCount::onFrame() {
   show();
-  if (count == 5) end += deltaTime();
+  if (count == kDolls) end += deltaTime();
+}
+
+void DollCount::play() {
+  ++laid_;
+  run(wait());
 }
 
 Sequence DollCount::wait() {
   co_await nh::wait(3);
+  --laid_;
   ++count;
 }
 
@@ -57,6 +63,9 @@ void dollSpwan::checkSetup(std::vector<std::string>& problems) const {
 }
 
 void dollSpwan::play() {
+  // The doll that completes the hunt is laid before the button asks for the next one: there is
+  // no next one, or a sixth doll would wait somewhere and count past the end.
+  if (count && count->complete()) return;
   num = chooseSpawnPoint(scene(), point);
   // An empty list has nowhere to place a doll; `validate` names it.
   if (num < 0) return;

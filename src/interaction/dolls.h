@@ -52,28 +52,40 @@ class PICKUP29 final : public PromptItem {
 class DollCount final : public Behaviour {
   NH_BEHAVIOUR(DollCount)
  public:
+  static constexpr int kDolls = 5;  // the dolls the hunt asks for
+
   Ref<TextLabel> text1;  // shows the count
   int count = 0;         // dolls put down
   float end = 1;         // grows by the frame time while `count` is 5
 
-  void fields(FieldVisitor& v) override { v("text1", text1)("count", count)("end", end); }
+  void fields(FieldVisitor& v) override {
+    v("text1", text1)("count", count)("end", end).state("laid", laid_);
+  }
   void operations(Operations& o) override { o("play", &DollCount::play, this); }
   void onStart() override { show(); }
   void onFrame() override;
-  void play() { run(wait()); }
+  void play();
+  // Every doll the hunt asks for is down, counted or still within its 3 s.
+  bool complete() const { return count + laid_ >= kDolls; }
 
  private:
+  int laid_ = 0;  // dolls put down and not counted yet
+
   void show();
   Sequence wait();
 };
 
-// Places a doll at one of its spawn points, chosen at random, at the start and on `play`.
+// Places a doll at one of its spawn points, chosen at random, at the start and on `play`;
+// with a `count`, none once that count has every doll it asks for.
 class dollSpwan final : public Behaviour {
   NH_BEHAVIOUR(dollSpwan)
  public:
   std::vector<Ref<GameObject>> point;  // the dolls at the spawn points, inactive until placed
+  Ref<DollCount> count;                // the hunt's count; unset: a doll on every `play`
 
-  void fields(FieldVisitor& v) override { v("point", point).state("num", num); }
+  void fields(FieldVisitor& v) override {
+    v("point", point).optional("count", count).state("num", num);
+  }
   void checkSetup(std::vector<std::string>& problems) const override;
   void operations(Operations& o) override { o("play", &dollSpwan::play, this); }
   void onStart() override { play(); }

@@ -140,8 +140,8 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   int taken = 0;
   for (const Json& l : trace) {
     if (l["ev"] == "scene") scenes.push_back(l["scene"].get<std::string>());
-    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Take Doll") ++taken;
-    if (l["ev"] == "click" && l["obj"] == "Canvas/Prompts/Lay Doll") laid.push_back(l["t"].get<double>());
+    if (l["ev"] == "click" && l["obj"] == "Canvas/Controls/Prompts/Take Doll") ++taken;
+    if (l["ev"] == "click" && l["obj"] == "Canvas/Controls/Prompts/Lay Doll") laid.push_back(l["t"].get<double>());
     if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Doll Count/Count")
       counted.push_back(l["t"].get<double>());
     if (l["ev"] == "bot" && l["state"] == "gaveUp") ADD_FAILURE() << l.dump();
@@ -156,10 +156,20 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   EXPECT_NEAR(*first(trace, "enabled", "Player", true, loaded) - loaded, 9.5, 0.02);
   EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Joystick", true, loaded) - loaded, 10, 0.02);
   EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Doll Count", true, loaded) - loaded, 10, 0.02);
+  // At 12:00 (the clock starts at 11:00) the thing comes up from the cellar, mid-hunt.
+  const auto entrance = first(trace, "active", "Entrance/Camera", true);
+  ASSERT_TRUE(entrance);
+  EXPECT_NEAR(*entrance - loaded, 60, 0.05);
+  EXPECT_NEAR(*first(trace, "active", "Enemy", true) - *entrance, 1, 0.02) << "not in the house before";
+  EXPECT_NEAR(*first(trace, "active", "Entrance/Camera", false, *entrance) - *entrance, 6.5, 0.02);
+  EXPECT_EQ(first(trace, "active", "Canvas/Controls", false, loaded), entrance) << "no stick over it";
   EXPECT_EQ(taken, 5);
   ASSERT_EQ(laid.size(), 5u);
   ASSERT_EQ(counted.size(), 5u) << "the count shows 1 to 5";
   for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(counted[i] - laid[i], 3, 0.02) << i;
+  EXPECT_LT(laid[2], *entrance) << "the fourth doll is carried while it comes in";
+  EXPECT_GT(laid[3], *entrance);
+  EXPECT_EQ(placed(trace, laid[4], 1e9), 0) << "the fifth doll is the last: none waits after it";
   EXPECT_FALSE(first(trace, "active", "Enemy/Scream", true)) << "never caught";
 
   // The doll ending 1 s after the fifth counts: the thing is gone, the way out opens.
@@ -180,19 +190,21 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
 // With a doll in hand its touch takes the doll back and places another; it stands off, so the
 // player gets away; with empty hands the same touch is the catch and the game-over panel.
 TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
-  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json");
+  const auto trace = play("Chapter 2", 90.6, "chapter2_catch.json");
   EXPECT_EQ(placed(trace, 0, 0), 1) << "one doll waits from the start";
+  // In from the cellar at 12:00, one minute of the clock (61 s with the pause).
+  EXPECT_NEAR(*first(trace, "active", "Enemy", true), 62, 0.05);
   const auto taken = first(trace, "active", "Main Camera/Held Doll", false);
   ASSERT_TRUE(taken);
-  EXPECT_NEAR(*taken, 18, 1e-3);
+  EXPECT_NEAR(*taken, 70, 1e-3);
   EXPECT_EQ(first(trace, "active", "Enemy/Taken Doll", true), taken);
   EXPECT_NEAR(*first(trace, "active", "Enemy/Taken Doll", false) - *taken, 10, 0.02);
   EXPECT_EQ(placed(trace, *taken, *taken), 1) << "a new doll somewhere";
   // Not killed for it, not even by a second touch: the scream comes only with the
-  // empty-handed touch at 30 s.
+  // empty-handed touch at 82 s.
   const auto scream = first(trace, "active", "Enemy/Scream", true);
   ASSERT_TRUE(scream);
-  EXPECT_NEAR(*scream, 30, 1e-3);
+  EXPECT_NEAR(*scream, 82, 1e-3);
   EXPECT_NEAR(*first(trace, "active", "Game Over/Panel", true) - *scream, 8, 0.02);
   for (const Json& l : trace) EXPECT_NE(l["ev"], "caption") << "captions are off unless set";
 }
@@ -200,7 +212,7 @@ TEST(Chapter2, TheEnemyTakesACarriedDollBackAndCatchesEmptyHands) {
 // The panels of play, tapped as a player would: the pause holds the game still, the hint shows
 // while play goes on, and the game-over panel's Try Again opens this chapter again.
 TEST(Chapter2, ThePauseHintAndGameOverPanelsWork) {
-  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json");
+  const auto trace = play("Chapter 2", 90.6, "chapter2_catch.json");
   double paused = -1, resumed = -1;
   for (const Json& l : trace)
     if (l["ev"] == "timeScale") (l["value"] == 0 ? paused : resumed) = l["t"].get<double>();
@@ -214,22 +226,24 @@ TEST(Chapter2, ThePauseHintAndGameOverPanelsWork) {
   EXPECT_NEAR(*first(trace, "enabled", "Player", true), 10.5, 0.02);
   bool reloaded = false;
   for (const Json& l : trace)
-    if (l["ev"] == "load" && l["scene"] == "Chapter 2") reloaded = std::abs(l["t"].get<double>() - 38.5) < 1e-3;
+    if (l["ev"] == "load" && l["scene"] == "Chapter 2") reloaded = std::abs(l["t"].get<double>() - 90.5) < 1e-3;
   EXPECT_TRUE(reloaded) << "Try Again";
 }
 
-// With the captions setting on, what matters is told: the thing's steps and scream, the
-// thunder, the laugh in the nursery, the front door.
+// With the captions setting on, what matters is told: the thing's steps and scream, its
+// entrance, the thunder, the laugh in the nursery, the front door.
 TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
-  const auto trace = play("Chapter 2", 38.6, "chapter2_catch.json", captionsOn());
+  const auto trace = play("Chapter 2", 90.6, "chapter2_catch.json", captionsOn());
   std::set<std::string> told;
   for (const Json& l : trace)
     if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
   // The doors of the way out, in the walkthrough: opened by the doll ending, slammed behind you.
-  for (const Json& l : play("Main Menu", 140, "chapter2_walkthrough.json", captionsOn()))
+  for (const Json& l : play("Main Menu", 160, "chapter2_walkthrough.json", captionsOn()))
     if (l["ev"] == "caption") told.insert(l["text"].get<std::string>());
   for (const char* text : {"[slow, dragging steps]", "[a scream, right in your face]", "[thunder]",
                            "[a child laughs in the nursery]", "[the front door creaks open]",
+                           "[something creaks behind the cellar door]", "[a scream from the cellar]",
+                           "[the cellar door creaks open]",
                            "[the front door slams behind you]"})
     EXPECT_TRUE(told.count(text)) << text;
 }

@@ -161,5 +161,45 @@ TEST(Dolls, TheSpawnerPlacesOneOfItsPointsAndNeverReadsOutsideTheList) {
   EXPECT_NE(problems[0].find("'point' is empty"), std::string::npos);
 }
 
+// The lay button asks the count and then the spawner: the doll that completes the hunt, counted
+// or still within its 3 s, leaves nothing to find; a doll taken back before that is replaced.
+TEST(Dolls, NoDollIsPlacedOnceTheHuntHasAllItsDolls) {
+  Counter c;
+  auto& spawner = c.game.scene->createObject("Dolls").addComponent<dollSpwan>();
+  std::vector<GameObject*> points;
+  for (int i = 0; i < 3; ++i) {
+    points.push_back(&c.game.scene->createObject("Point" + std::to_string(i)));
+    points.back()->setActive(false);
+    spawner.point.emplace_back(points.back());
+  }
+  spawner.count = c.count;
+  c.game.step();
+  auto placed = [&] {
+    int n = 0;
+    for (GameObject* p : points) n += p->activeSelf() ? 1 : 0;
+    for (GameObject* p : points) p->setActive(false);
+    return n;
+  };
+  EXPECT_EQ(placed(), 1) << "the first doll, at the start";
+  spawner.play();  // taken back
+  EXPECT_EQ(placed(), 1);
+  struct Lay {
+    double at;      // when the doll goes down
+    int expected;   // dolls placed by that tap
+  };
+  // The fourth and fifth go down 1 s apart: the fifth is laid before the fourth counts.
+  for (const Lay l : {Lay{1, 1}, Lay{5, 1}, Lay{9, 1}, Lay{13, 1}, Lay{14, 0}}) {
+    c.game.runUntil(l.at);
+    c.count->play();
+    spawner.play();
+    EXPECT_EQ(placed(), l.expected) << "at " << l.at;
+  }
+  spawner.play();  // anything later asking for one
+  EXPECT_EQ(placed(), 0);
+  c.game.runUntil(17.1);
+  EXPECT_EQ(c.label->text(), "5") << "never past five";
+  EXPECT_TRUE(c.count->complete());
+}
+
 }  // namespace
 }  // namespace nh::game

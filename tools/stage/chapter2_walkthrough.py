@@ -73,7 +73,7 @@ def main():
     dolls = placed(play(script([]), 6), 0)[:1]
     while True:
         trace = play(script(dolls), 400)
-        lays = [l["t"] for l in trace if l["ev"] == "click" and l["obj"] == "Canvas/Prompts/Lay Doll"]
+        lays = [l["t"] for l in trace if l["ev"] == "click" and l["obj"] == "Canvas/Controls/Prompts/Lay Doll"]
         if len(lays) < len(dolls):
             sys.exit(f"doll {len(lays) + 1} ({dolls[len(lays)]}) was not laid down: see the bot lines of the trace")
         if len(dolls) == 5:
