@@ -125,6 +125,7 @@ TEST(Runner, BadScriptsAreRefusedWithOneLineNamingTheAction) {
        "\"arg\": [1]}]",
        "\"arg\" must be a boolean, a number or a string"},
       {"[{\"t\": 1, \"do\": \"active\", \"path\": \"A\", \"value\": 1}]", "must be true or false"},
+      {"[{\"t\": 1, \"do\": \"wait\"}]", "action 1: \"wait\" needs \"seconds\""},
       // Numbers past what the run can hold, and names that would break the line.
       {"[1e999]", "script: the number 1e999 is too large to read (numbers must be finite)"},
       {"[{\"t\": 0, \"do\": \"ads\", \"answer\": 1e999}]", "the number 1e999 is too large"},
@@ -175,6 +176,26 @@ TEST(Runner, AnActionAppliesAtTheFirstFrameAtOrAfterItsUnscaledTime) {
   const auto last = t.lines.back();
   EXPECT_EQ(last["ev"], "timeScale");
   EXPECT_EQ(last["st"], 1.25);  // the frame at t 2 runs at the new scale
+}
+
+TEST(Runner, AWaitHoldsTheActionsAfterItForItsSeconds) {
+  SimOptions o;
+  o.dt = 0.25;
+  // Steps listed at one time: the second waits 0.5 s after the first, the third is due later
+  // anyway and is not held past its own time; a wait does not move what comes before it.
+  const Trace t = run(R"([
+    {"t": 0.5, "do": "active", "path": "Canvas/Hidden", "value": true},
+    {"t": 0.5, "do": "wait", "seconds": 0.6},
+    {"t": 0.5, "do": "active", "path": "Canvas/Hidden", "value": false},
+    {"t": 0.5, "do": "wait", "seconds": 0},
+    {"t": 1.5, "do": "active", "path": "Canvas/Hidden", "value": true}
+  ])",
+                      3, o);
+  const auto lines = t.all("active", "Canvas/Hidden");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["t"], 0.5);
+  EXPECT_EQ(lines[1]["t"], 1.25);  // the first frame at or after 0.5 + 0.6
+  EXPECT_EQ(lines[2]["t"], 1.5);
 }
 
 TEST(Runner, TapsReachTheirBindingsOnlyWhereAPlayerCouldTap) {

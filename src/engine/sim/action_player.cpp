@@ -49,9 +49,10 @@ void ActionPlayer::frameStart(Scene& scene, long long frame) {
     liftLook_ = 0;
   }
   if (auto drag = bot_.steer(scene, frame, loads_)) botDrag(*drag);
-  // A bot action with "wait" holds back the actions after it until it ends.
+  // A bot action with "wait" holds back the actions after it until it ends, a `wait` for its
+  // seconds.
   while (next_ < script_.actions.size() && script_.actions[next_].t <= t + kTimeEpsilon &&
-         !bot_.holding())
+         !bot_.holding() && frame >= heldUntil_)
     apply(scene, script_.actions[next_++]);
   bool dragging = false;
   for (Drag& d : drags_) {
@@ -226,6 +227,9 @@ void ActionPlayer::apply(Scene& scene, const Action& a) {
       break;
     case K::Stop:
       stopped_ = true;
+      break;
+    case K::Wait:
+      heldUntil_ = frameAfter(*a.seconds);
       break;
     case K::WalkTo:
     case K::LookAt:

@@ -67,6 +67,7 @@ class ActionPlayer {
   bool liftPending_ = false;
   long long liftLook_ = 0;
   bool stopped_ = false;
+  long long heldUntil_ = 0;  // a `wait` holds the actions after it until this frame
   const int& loads_;  // scenes loaded so far
   PlayerBot bot_;
 };

@@ -43,6 +43,7 @@ const std::vector<KindInfo>& kinds() {
       {Action::Kind::Back, "back", {"seconds"}},
       {Action::Kind::Dump, "dump", {"path"}},
       {Action::Kind::Stop, "stop", {}},
+      {Action::Kind::Wait, "wait", {"seconds"}},
       {Action::Kind::WalkTo, "walk_to", {"path", "point", "radius", "seconds", "wait"}},
       {Action::Kind::LookAt, "look_at", {"path", "point", "seconds", "wait"}},
       {Action::Kind::TapPrompt, "tap_prompt", {"text", "path", "seconds", "wait"}},
@@ -218,6 +219,10 @@ Action readAction(const json& a, const std::string& source, int index) {
       act.seconds = r.duration("seconds");
       break;
     case K::Stop:
+      break;
+    case K::Wait:
+      act.seconds = r.duration("seconds");
+      if (!act.seconds) r.fail("\"wait\" needs \"seconds\"");
       break;
     case K::WalkTo:
     case K::LookAt:

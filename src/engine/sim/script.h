@@ -41,6 +41,7 @@ struct Action {
     Back,
     Dump,
     Stop,
+    Wait,
     WalkTo,
     LookAt,
     TapPrompt,
@@ -50,7 +51,7 @@ struct Action {
   int index = 0;                                // place in the file, for messages and stable order
   std::string path;                             // the object acted on
   std::string button;                           // press, hold, release
-  std::optional<double> seconds;                // hold, look, back: how long
+  std::optional<double> seconds;                // hold, look, back, wait: how long
   glm::vec2 vec{0.0f};                          // joystick x/y, look dx/dy
   bool flag = false;                            // toggle, active, enabled
   std::string component;                        // enabled: the component's type name
