@@ -62,6 +62,31 @@ TEST(PanelCover, ControlsShownAgainUnderAPanelStepAsideAgain) {
   EXPECT_TRUE(s.controls.activeSelf());
 }
 
+TEST(PanelCover, ThePromptsStepAsideLikeTheControls) {
+  Screen s;
+  GameObject& prompts = s.game.scene->createObject("Prompts");
+  s.cover.prompts = &prompts;
+  s.gameOver.setActive(true);
+  s.game.step();
+  EXPECT_FALSE(prompts.activeSelf());
+  prompts.setActive(true);  // a chest opens under its keypad and offers its prompts again
+  s.game.step();
+  EXPECT_FALSE(prompts.activeSelf());
+  EXPECT_FALSE(s.controls.activeSelf());
+  s.gameOver.setActive(false);
+  s.game.step();
+  EXPECT_TRUE(prompts.activeSelf());
+  EXPECT_TRUE(s.controls.activeSelf());
+  // Hidden by someone else before the panel came up: left hidden after it.
+  prompts.setActive(false);
+  s.face.setActive(true);
+  s.game.step();
+  s.face.setActive(false);
+  s.game.step();
+  EXPECT_FALSE(prompts.activeSelf());
+  EXPECT_TRUE(s.controls.activeSelf());
+}
+
 TEST(PanelCover, AGonePanelHoldsNothing) {
   Screen s;
   s.face.setActive(true);
