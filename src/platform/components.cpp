@@ -101,6 +101,14 @@ void MeshRenderer::checkSettings(std::vector<SettingFault>& faults) const {
   if (textureFit != "tile" && textureFit != "stretch")
     faults.push_back({"textureFit", fmt::format("'textureFit' expects \"tile\" or \"stretch\", "
                                                 "found \"{}\"", textureFit)});
+  const glm::vec4& r = textureRect;
+  bool inside = true;
+  for (int i = 0; i < 4; ++i) inside = inside && r[i] >= 0 && r[i] <= 1;
+  if (!inside || r.x == r.z || r.y == r.w)
+    faults.push_back({"textureRect",
+                      fmt::format("'textureRect' expects [left, top, right, bottom] within 0-1 "
+                                  "with some width and height, found [{}, {}, {}, {}]",
+                                  r.x, r.y, r.z, r.w)});
 }
 
 void Environment::checkSettings(std::vector<SettingFault>& faults) const {

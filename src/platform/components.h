@@ -60,12 +60,15 @@ class MeshRenderer final : public Component {
   // the object's size (walls, floors); "stretch", the whole picture once over each face (a
   // photo, a note, a map lying in the world). Round meshes and models keep their own.
   std::string textureFit = "tile";
+  // The part of the picture laid where the whole would be: [left, top, right, bottom] as
+  // fractions of its width and height (the two halves of a folded map each show their half).
+  glm::vec4 textureRect{0, 0, 1, 1};
   bool stretchesTexture() const { return textureFit == "stretch"; }
   glm::vec4 getColor(std::string_view property) const;
   void setColor(std::string_view property, const glm::vec4& value);
   void fields(FieldVisitor& v) override {
     v("mesh", mesh)("color", material.color)("emission", material.emission)(
-        "texture", material.texture)("textureFit", textureFit);
+        "texture", material.texture)("textureFit", textureFit)("textureRect", textureRect);
   }
   void checkSettings(std::vector<SettingFault>& faults) const override;
 };

@@ -1,6 +1,7 @@
 // A picture lying in the world (a photo, a note) is shown whole and the right way up once its
 // renderer says "textureFit": "stretch"; by default a box's texture tiles per metre, so the
-// same small box shows only a part of it. Lone and merged draws lay it alike.
+// same small box shows only a part of it, and a "textureRect" lays only that part of the picture
+// over the face (a half of a folded map). Lone and merged draws lay it alike.
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -49,8 +50,10 @@ TEST(TextureFit, AStretchedPictureShowsWholeAndUprightATiledOneOnlyInPart) {
   std::string error;
   const Image picture = readImageFile(std::string(NH_ASSET_DIR) + "/" + kPicture, error);
   ASSERT_TRUE(error.empty()) << error;
-  const std::vector<double> expected =
-      grid(picture.rgba, {picture.width, picture.height}, {0.1f, 0.1f}, {0.9f, 0.9f});
+  const glm::ivec2 pictureSize{picture.width, picture.height};
+  const std::vector<double> expected = grid(picture.rgba, pictureSize, {0.1f, 0.1f}, {0.9f, 0.9f});
+  // Its right half (the chimney), with the same margins.
+  const std::vector<double> rightHalf = grid(picture.rgba, pictureSize, {0.55f, 0.1f}, {0.95f, 0.9f});
 
   // A photo 0.48 x 0.6 m 1.3 m in front of the camera, standing or lying on its back (seen
   // from above, its top away from the player), lit evenly by the ambient.
@@ -82,13 +85,20 @@ TEST(TextureFit, AStretchedPictureShowsWholeAndUprightATiledOneOnlyInPart) {
 
     Renderer renderer({NH_ASSET_DIR, "", [](const std::string& w) { ADD_FAILURE() << w; }});
     const glm::ivec2 size = window->size();
-    auto shown = [&](int frames) {
+    auto shown = [&](int frames, const std::vector<double>& of = {}) {
       for (int i = 0; i < frames; ++i) renderer.render(scene, size);
-      return correlation(grid(readPixels(size), size, lo, hi), expected);
+      return correlation(grid(readPixels(size), size, lo, hi), of.empty() ? expected : of);
     };
     look.textureFit = "stretch";
     EXPECT_GT(shown(1), 0.9) << "lying " << lying << ": the whole picture, the right way up";
     EXPECT_GT(shown(40), 0.9) << "lying " << lying << ": merged, laid as it was alone";
+    look.textureRect = {0.5f, 0, 1, 1};
+    for (int frames : {1, 40}) {
+      const double right = shown(frames, rightHalf);
+      EXPECT_GT(right, 0.9) << "lying " << lying << ", " << frames << " frames: the right half";
+      EXPECT_LT(shown(0), right - 0.2) << "lying " << lying << ": not the whole";
+    }
+    look.textureRect = {0, 0, 1, 1};
     look.textureFit = "tile";
     EXPECT_LT(shown(40), 0.6) << "lying " << lying << ": one repeat a metre, only a part of it";
   }

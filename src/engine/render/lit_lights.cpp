@@ -80,6 +80,7 @@ const LitProgram& Renderer::Impl::useLit(std::uint32_t mask, bool batch, bool& o
     glUniform4fv(p.color, 1, glm::value_ptr(white));
     glUniform3fv(p.emission, 1, glm::value_ptr(none));
     glUniform1i(p.boxMapping, 0);
+    glUniform4fv(p.textureRect, 1, glm::value_ptr(kWholePicture));
   }
   p.batchState = batch;
   return p;

@@ -138,8 +138,10 @@ TextureLayout textureLayout(std::string_view mesh, bool stretch) {
   return TextureLayout::kOwn;
 }
 
-glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
-                 glm::vec2 own) {
+namespace {
+
+glm::vec2 laidOnFace(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
+                     glm::vec2 own) {
   if (layout == TextureLayout::kOwn) return own;
   const glm::vec3 n = glm::abs(normal);
   if (layout == TextureLayout::kFace) {
@@ -154,6 +156,14 @@ glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm
   if (n.y >= n.x && n.y >= n.z) return {p.x, p.z};
   if (n.x >= n.z) return {p.z, p.y};
   return {p.x, p.y};
+}
+
+}  // namespace
+
+glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
+                 glm::vec2 own, glm::vec4 rect) {
+  const glm::vec2 uv = laidOnFace(layout, position, normal, scale, own);
+  return glm::vec2(rect.x, rect.y) + uv * glm::vec2(rect.z - rect.x, rect.w - rect.y);
 }
 
 float roundRadius(std::string_view name, glm::vec3 worldScale) {

@@ -50,10 +50,13 @@ int roundSegments(float radius, float distance, float pixelsPerRadian);
 // its own coordinates, once around and once up). Spheres, capsules and models keep theirs.
 enum class TextureLayout { kOwn = 0, kMetres = 1, kFace = 2 };
 TextureLayout textureLayout(std::string_view mesh, bool stretch);
+// The whole picture, as a renderer's `textureRect` [left, top, right, bottom] gives it.
+inline constexpr glm::vec4 kWholePicture{0, 0, 1, 1};
 // A vertex's coordinates under `layout`: `position` and `normal` of the unit mesh, `scale` the
-// object's, `own` the mesh's own coordinates. The lit shader does the same for a lone mesh.
+// object's, `own` the mesh's own coordinates, then drawn from the part `rect` of the picture.
+// The lit shader does the same for a lone mesh.
 glm::vec2 laidUv(TextureLayout layout, glm::vec3 position, glm::vec3 normal, glm::vec3 scale,
-                 glm::vec2 own);
+                 glm::vec2 own, glm::vec4 rect = kWholePicture);
 
 // Reads a glTF 2.0 file (.gltf or .glb), all meshes of its default scene merged, in this
 // game's axes (+x right, +z forward). Throws std::runtime_error naming the file.

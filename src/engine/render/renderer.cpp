@@ -280,6 +280,7 @@ void Renderer::render(const Scene& scene, glm::ivec2 windowSize) {
         glUniform4fv(p.color, 1, glm::value_ptr(color));
         glUniform3fv(p.emission, 1, glm::value_ptr(linear(r.material.emission)));
         glUniform1i(p.boxMapping, int(textureLayout(meshName, r.stretchesTexture())));
+        glUniform4fv(p.textureRect, 1, glm::value_ptr(r.textureRect));
       }
       if (job.glow)
         glBindTexture(GL_TEXTURE_2D,

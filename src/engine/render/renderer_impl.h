@@ -31,7 +31,7 @@ inline glm::vec3 linear(const glm::vec4& srgb) {
 struct LitProgram {
   GLuint id = 0;
   GLint model, viewProjection, normalMatrix, shadowMatrix, objectScale, color, emission, texture,
-      boxMapping, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
+      boxMapping, textureRect, ambient, cameraPosition, fogColor, fogDensity, exposure, lightPosition,
       lightDirection, lightColor, lightInner, shadowMap, shadowTexel;
   // What it was last given: in which frame the frame's uniforms, which of the frame's lights.
   std::int64_t frame = -1;
@@ -48,6 +48,7 @@ struct LitProgram {
     emission = at("uEmission");
     texture = at("uTexture");
     boxMapping = at("uBoxMapping");
+    textureRect = at("uTextureRect");
     ambient = at("uAmbient");
     cameraPosition = at("uCameraPosition");
     fogColor = at("uFogColor");

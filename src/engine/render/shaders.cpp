@@ -38,6 +38,7 @@ uniform mat4 uShadowMatrix;
 uniform vec3 uObjectScale;
 uniform int uBoxMapping;  // TextureLayout: 0 the mesh's own coordinates; on the face's dominant
                           // axis 1 in metres of the object, 2 once over the unit face
+uniform vec4 uTextureRect;  // the part of the picture laid: left, top, right, bottom
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -69,6 +70,7 @@ void main() {
     else if (n.x >= n.z) vUv = vec2(aNormal.x >= 0.0 ? q.z : -q.z, -q.y) + 0.5;
     else vUv = vec2(aNormal.z >= 0.0 ? -q.x : q.x, -q.y) + 0.5;
   }
+  vUv = mix(uTextureRect.xy, uTextureRect.zw, vUv);
 #if SHADOW_LIGHT >= 0
   vShadow = uShadowMatrix * world;
 #endif

@@ -39,12 +39,13 @@ std::vector<const DrawItem*> StaticBatches::update(const std::vector<DrawItem>& 
     bool same = !fresh && t.seen == frame_ - 1 && t.model == d.model &&
                 t.color == r.material.color && t.emission == r.material.emission &&
                 t.texture == r.material.texture && t.mesh == r.mesh &&
-                t.textureFit == r.textureFit;
+                t.textureFit == r.textureFit && t.textureRect == r.textureRect;
     if (same) {
       ++t.still;
     } else {
       t = Track{d.model,         r.material.color, r.material.emission,
-                r.material.texture, r.mesh,           r.textureFit};
+                r.material.texture, r.mesh,           r.textureFit,
+                r.textureRect};
     }
     t.seen = frame_;
     bool join = mergeable(r) && t.still >= stillFrames_;

@@ -85,6 +85,7 @@ class StaticBatches {
     glm::mat4 model;
     glm::vec4 color, emission;
     std::string texture, mesh, textureFit;
+    glm::vec4 textureRect;
     int still = 0;          // frames unchanged
     std::int64_t seen = 0;  // the last frame it was drawn in
   };

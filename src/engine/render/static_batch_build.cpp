@@ -168,7 +168,7 @@ void StaticBatches::rebuild(const std::vector<const DrawItem*>& members, Assets&
           b.position = glm::vec3(d->model * glm::vec4(v.position, 1));
           b.normal = glm::normalize(normalMatrix * v.normal);
           // The same layout the shader gives a lone mesh.
-          b.uv = laidUv(layout, v.position, v.normal, d->scale, v.uv);
+          b.uv = laidUv(layout, v.position, v.normal, d->scale, v.uv, r.textureRect);
           b.tint = tint;
           b.glow = glow;
           b.layer = layerIndex;
