@@ -11,7 +11,9 @@ namespace nh::game {
 // zero and padded to two digits; S is not floored first, so 59.5 prints as 60.
 std::string formatClock(float t);
 
-// The chapter clock: one minute per second at speed 1, wrapping from 12:59 to 01:00.
+// The chapter clock: one minute per second at speed 1, wrapping from 12:59 to 01:00. It prints
+// on the label of its own object; an object without one prints on the label `text` names (a
+// face shown and hidden with the controls while the clock runs on elsewhere).
 class Timers final : public Behaviour {
   NH_BEHAVIOUR(Timers)
  public:
@@ -22,7 +24,9 @@ class Timers final : public Behaviour {
   void fields(FieldVisitor& v) override {
     v.optional("text", text)("theTime", theTime)("speed", speed);
   }
-  void onStart() override { text = getComponent<TextLabel>(); }
+  void onStart() override {
+    if (TextLabel* own = getComponent<TextLabel>()) text = own;
+  }
   void onFrame() override;
 };
 

@@ -55,6 +55,27 @@ TEST(Timers, WithoutALabelTheTimeStillAdvances) {
   EXPECT_NEAR(t.theTime, 1.0f, 1e-3f);
 }
 
+// Its own label wins over the one it names; with none of its own it prints on the one named,
+// even while that face is hidden (the time runs on where the clock is).
+TEST(Timers, PrintsOnItsOwnLabelElseOnTheOneItNames) {
+  for (bool own : {true, false}) {
+    test::TestGame g;
+    GameObject& clock = g.scene->createObject("clock");
+    TextLabel* mine = own ? &clock.addComponent<TextLabel>() : nullptr;
+    GameObject& face = g.scene->createObject("face");
+    TextLabel& named = face.addComponent<TextLabel>();
+    named.setText("--:--");
+    auto& t = clock.addComponent<Timers>();
+    t.theTime = 660;
+    t.text = &named;
+    g.step();
+    face.setActive(false);
+    g.runUntil(2);
+    EXPECT_EQ(named.text(), own ? "--:--" : "11:02") << own;
+    if (mine) EXPECT_EQ(mine->text(), "11:02");
+  }
+}
+
 TEST(Timers1, HoldsItsReadingOnceTheEndVolumeIsReached) {
   test::TestGame g;
   g.services.maxDeltaTime = 1;
