@@ -161,5 +161,45 @@ TEST(AdOverlay, TheBannerShowsOnceInitialisedUntilHidden) {
   EXPECT_NE(meanBrightness(w.game->pixels(), window->size(), a, b), shown);
 }
 
+// The banner leaves the player's controls clear: a stick or a button under it (a chapter
+// started without the menu that hides the banner) keeps it off; a tap-anywhere area and a
+// control elsewhere, or one switched off, do not.
+TEST(AdOverlay, TheBannerIsNotDrawnOverAControl) {
+  Window* window = test::glWindow();
+  if (!window) GTEST_SKIP() << "no GL context";
+  AdWindow w(*window);
+  const glm::vec2 screen(window->size());
+  w.frames(3);
+  ASSERT_TRUE(w.game->ads().bannerShown());
+  GameObject& canvas = *w.game->scene().find("Canvas");
+  GameObject& jump = w.game->scene().createObject("Jump", &canvas);
+  Rect& r = jump.addComponent<Rect>();
+  jump.addComponent<VirtualButton>();
+  auto banner = [&] {
+    const auto boxes =
+        w.game->adOverlay().boxes(screen, AdOverlay::controlsOnScreen(w.game->scene(), screen));
+    return std::any_of(boxes.begin(), boxes.end(),
+                       [](const render::OverlayBox& b) { return b.label == "Test banner"; });
+  };
+  struct Case {
+    glm::vec2 anchor, offsetMin, offsetMax;
+    bool active, banner;
+  };
+  const Case cases[] = {
+      {{0.5f, 1}, {-60, -140}, {60, -60}, true, true},   // just above it (56 high)
+      {{0.5f, 1}, {-60, -140}, {60, -50}, true, false},  // reaching into it
+      {{0.5f, 1}, {-400, -40}, {-300, 0}, true, false},  // at its left end (364 from the middle)
+      {{0.5f, 1}, {-460, -40}, {-380, 0}, true, true},   // beside it
+      {{0.5f, 1}, {-60, -40}, {60, 0}, false, true},     // under it, switched off
+  };
+  for (const Case& c : cases) {
+    r.anchorMin = r.anchorMax = c.anchor;
+    r.offsetMin = c.offsetMin;
+    r.offsetMax = c.offsetMax;
+    jump.setActive(c.active);
+    EXPECT_EQ(banner(), c.banner) << c.offsetMin.x << "," << c.offsetMax.y << " " << c.active;
+  }
+}
+
 }  // namespace
 }  // namespace nh

@@ -5,12 +5,25 @@
 
 #include <fmt/format.h>
 
+#include "platform/scene.h"
+
 namespace nh {
 
 namespace {
 
 bool inside(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   return p.x >= a.x && p.y >= a.y && p.x <= b.x && p.y <= b.y;
+}
+
+bool meet(const ScreenRect& r, glm::vec2 a, glm::vec2 b) {
+  return r.min.x < b.x && a.x < r.max.x && r.min.y < b.y && a.y < r.max.y;
+}
+
+template <typename T>
+bool reachableOn(const GameObject& o) {
+  for (const T* c : o.getComponents<T>())
+    if (reachable(*c)) return true;
+  return false;
 }
 
 }  // namespace
@@ -72,12 +85,29 @@ bool AdOverlay::handle(const WindowEvent& e, glm::vec2 screen) {
   return true;
 }
 
-std::vector<render::OverlayBox> AdOverlay::boxes(glm::vec2 s) const {
+std::vector<ScreenRect> AdOverlay::controlsOnScreen(const Scene& scene, glm::vec2 screen) {
+  std::vector<ScreenRect> out;
+  for (const GameObject* o : scene.allObjects()) {
+    if (!o->activeInHierarchy()) continue;
+    if (!reachableOn<Joystick>(*o) && !reachableOn<VirtualButton>(*o) && !reachableOn<Button>(*o) &&
+        !reachableOn<Toggle>(*o))
+      continue;
+    const ScreenRect r = screenRect(*o, screen);
+    if (r.size().x < screen.x && r.size().y < screen.y) out.push_back(r);
+  }
+  return out;
+}
+
+std::vector<render::OverlayBox> AdOverlay::boxes(glm::vec2 s,
+                                                 const std::vector<ScreenRect>& keepClear) const {
   std::vector<render::OverlayBox> out;
   const float u = s.y / 720.0f;
   const Layout l = layout(s);
   if (!adOnScreen()) {
-    if (service_.bannerShown())
+    const bool clear = std::none_of(keepClear.begin(), keepClear.end(), [&](const ScreenRect& r) {
+      return meet(r, l.bannerMin, l.bannerMax);
+    });
+    if (service_.bannerShown() && clear)
       out.push_back({l.bannerMin, l.bannerMax, {0.93f, 0.93f, 0.88f, 1}, "Test banner", 26 * u,
                      {0.15f, 0.15f, 0.15f, 1}});
     return out;

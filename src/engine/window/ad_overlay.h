@@ -2,7 +2,9 @@
 // What the player sees of the simulated ad service in the window: a full-screen "Test ad"
 // over the game while an ad is on screen, with a countdown, a close button (enabled when the
 // countdown ends: the ad completes) and a skip button (the ad is skipped); and a test banner
-// along the bottom once the service is initialised, until the game hides it.
+// along the bottom once the service is initialised, until the game hides it. The banner is a
+// menu's: it is not drawn over the player's on-screen controls (a chapter started without the
+// menu's buttons, which hide it, would otherwise carry it over the stick).
 //
 // While an ad is on screen the overlay takes every touch and key, so none reaches the scene.
 #include <string>
@@ -11,6 +13,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/ads/ad_simulation.h"
+#include "platform/ui.h"
 #include "engine/render/ui_draw.h"
 #include "engine/window/window.h"
 
@@ -27,8 +30,15 @@ class AdOverlay {
   bool adOnScreen() const { return !service_.showing().empty(); }
   // Seconds until the ad may be closed; 0 once it may.
   float remaining() const;
-  // The boxes to draw, front last; none when there is nothing to show.
-  std::vector<render::OverlayBox> boxes(glm::vec2 screen) const;
+  // The boxes to draw, front last; none when there is nothing to show. No banner is drawn
+  // over any of `keepClear` (the screen rectangles of what the player taps in play).
+  std::vector<render::OverlayBox> boxes(glm::vec2 screen,
+                                        const std::vector<ScreenRect>& keepClear = {}) const;
+  bool bannerWanted() const { return !adOnScreen() && service_.bannerShown(); }
+  // Where the controls a banner must leave clear lie on a screen of that size: every stick,
+  // virtual button, button and toggle the player can reach, but for areas as wide or as tall as
+  // the screen (a tap anywhere).
+  static std::vector<ScreenRect> controlsOnScreen(const Scene& scene, glm::vec2 screen);
 
   // Where the buttons are, in pixels, for a screen of this size.
   struct Layout {

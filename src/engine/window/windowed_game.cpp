@@ -155,7 +155,11 @@ void WindowedGame::draw() {
   if (!runtime_->hasScene()) return;
   renderer_->render(runtime_->scene(), size);
   ui_->draw(runtime_->scene(), size, controls_.keyCapPrompt(runtime_->scene()), Controls::kPromptKey);
-  ui_->drawOverlay(adOverlay_->boxes(glm::vec2(size)), size);
+  const glm::vec2 screen(size);
+  ui_->drawOverlay(adOverlay_->boxes(screen, adOverlay_->bannerWanted()
+                                                 ? AdOverlay::controlsOnScreen(runtime_->scene(), screen)
+                                                 : std::vector<ScreenRect>{}),
+                   size);
 }
 
 std::vector<std::uint8_t> WindowedGame::pixels() const { return render::readPixels(window_.size()); }
