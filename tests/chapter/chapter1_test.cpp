@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -17,6 +18,8 @@
 #include "engine/backends.h"
 #include "engine/loader/loader.h"
 #include "engine/sim/runner.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
 #include "support/sim_trace.h"
 
 namespace nh {
@@ -53,6 +56,35 @@ TEST(ChapterOne, ValidatesWithNoErrorAndNoWarning) {
   });
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out.str(), kChapter + ": ok\n");
+}
+
+// The full-screen views and the Backs that close them lie on the screen apart from each
+// other, at 16:9 (the narrowest phone) and at 20:9: no Back is drawn over the map's edge or
+// the keypad.
+TEST(ChapterOne, TheViewsAndTheirBacksDoNotOverlap) {
+  Services services;
+  services.log = [](std::string_view) {};
+  SceneLoader loader(gameRegistry(), NH_ASSET_DIR);
+  std::unique_ptr<Scene> scene = loader.load(kChapter, services);
+  ASSERT_TRUE(scene);
+  const char* views[] = {"Views/Map View", "Views/Photo Girl", "Views/Photo House", "Views/Keypad"};
+  const char* backs[] = {"Views/Map Back", "Views/Photo Girl Back", "Views/Keypad Back"};
+  auto apart = [](const ScreenRect& a, const ScreenRect& b) {
+    return a.max.x <= b.min.x || b.max.x <= a.min.x || a.max.y <= b.min.y || b.max.y <= a.min.y;
+  };
+  auto rect = [&](const char* path, glm::vec2 screen) {
+    const GameObject* o = scene->findPath(path);
+    EXPECT_TRUE(o) << path;
+    const ScreenRect r = o ? screenRect(*o, screen) : ScreenRect{};
+    EXPECT_TRUE(r.min.x >= 0 && r.min.y >= 0 && r.max.x <= screen.x && r.max.y <= screen.y)
+        << path << " off the screen at " << screen.x << "x" << screen.y;
+    return r;
+  };
+  for (glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(2400, 1080)})
+    for (const char* view : views)
+      for (const char* back : backs)
+        EXPECT_TRUE(apart(rect(view, screen), rect(back, screen)))
+            << view << " and " << back << " at " << screen.x << "x" << screen.y;
 }
 
 // A copy of the chapter with a reference that names no object, a prefab that does not exist
@@ -165,6 +197,34 @@ TEST(ChapterOne, TheWalkthroughPlaysFromTheTitleScreenToTheEndPanel) {
     if (l["ev"] == "store" && l.value("key", "") == "Levels" && l.value("value", 0) == 1)
       unlocked = true;
   EXPECT_TRUE(unlocked) << "the end panel unlocks Chapter 2";
+  // While a view covers the screen (the map, a photo, the keypad) no look-ray prompt and no
+  // control is drawn beside it, as each frame ends: the chest opening behind its keypad
+  // offers its prompts again within the frame.
+  const std::set<std::string> views = {"Views/Map View", "Views/Photo Girl", "Views/Photo House",
+                                       "Views/Keypad"};
+  std::map<std::string, bool> shown = {{"Canvas/Prompts", true}, {"Canvas/Controls", true}};
+  std::set<std::string> up;
+  int covered = 0;  // frames that ended with a view up
+  auto frameEnds = [&](const Json& l) {
+    if (up.empty()) return;
+    ++covered;
+    for (const auto& [what, on] : shown)
+      if (on) ADD_FAILURE() << what << " shown over " << *up.begin() << " at " << l["t"];
+  };
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    const Json& l = trace[i];
+    if (l["ev"] == "scene") {
+      up.clear();
+      for (auto& entry : shown) entry.second = true;
+    }
+    if (l["ev"] == "active") {
+      const std::string obj = l.value("obj", "");
+      if (views.count(obj)) l["value"].get<bool>() ? void(up.insert(obj)) : void(up.erase(obj));
+      if (shown.count(obj)) shown[obj] = l["value"].get<bool>();
+    }
+    if (i + 1 == trace.size() || trace[i + 1]["f"] != l["f"]) frameEnds(l);
+  }
+  EXPECT_GT(covered, 0) << "the walkthrough opens the map, the photos and the keypad";
   // Every step of the walk arrives the first time it is asked for: no walk, look or tap
   // gives up, no action is refused.
   for (const Json& l : trace)
