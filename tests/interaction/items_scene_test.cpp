@@ -112,7 +112,7 @@ TEST(TestItems, TheClueShowsTheChestsCode) {
   };
   for (const auto& o : scene["objects"]) walk(o);
   ASSERT_EQ(code.size(), 3u);
-  EXPECT_EQ(clue, "images/items/clue_" + code + ".png");
+  EXPECT_EQ(clue, "images/items/clue_" + code + ".jpg");
   EXPECT_TRUE(std::filesystem::exists(std::string(NH_ASSET_DIR) + "/" + clue));
 }
 

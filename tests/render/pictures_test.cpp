@@ -41,7 +41,8 @@ std::set<std::string> everyPicture() {
         collectTextures(nlohmann::json::parse(in), names);
       }
   for (const auto& e : fs::recursive_directory_iterator(kAssets / "images"))
-    if (e.path().extension() == ".png") names.insert(fs::relative(e.path(), kAssets).generic_string());
+    if (e.path().extension() == ".png" || e.path().extension() == ".jpg")
+      names.insert(fs::relative(e.path(), kAssets).generic_string());
   for (const std::string& name : builtinTextureNames()) names.insert(std::string(kBuiltinPrefix) + name);
   return names;
 }
@@ -55,7 +56,7 @@ glm::vec3 meanLinear(const Image& image) {
 
 TEST(Pictures, EveryPictureLoadsWithAllItsMipLevels) {
   const std::set<std::string> names = everyPicture();
-  for (const char* wanted : {"images/scares/face_gape.png", "images/scares/game_over.png", "builtin:stains"})
+  for (const char* wanted : {"images/scares/face_gape.png", "images/scares/game_over.jpg", "builtin:stains"})
     EXPECT_TRUE(names.count(wanted)) << wanted << " is not among the pictures";
   for (const std::string& name : names) {
     SCOPED_TRACE(name);

@@ -16,7 +16,7 @@ namespace nh::render {
 namespace {
 
 constexpr int kCells = 4;
-const char* kPicture = "images/items/photo_house.png";  // tree left, chimney right, dark ground
+const char* kPicture = "images/items/photo_house.jpg";  // tree left, chimney right, dark ground
 
 // Mean brightness of a kCells x kCells grid over the part [lo, hi) (fractions) of a picture.
 std::vector<double> grid(const std::vector<std::uint8_t>& rgba, glm::ivec2 size, glm::vec2 lo,

@@ -1,6 +1,7 @@
 // Paints the pictures of the house's paper items into assets/images/items/: the map of the house,
 // three old photos, the note in the Test Room's desk and the note that gives the chest's code.
-// Run after changing a picture (or the Test Items chest's code) and check the PNGs in:
+// They are opaque and grainy, so they are stored as JPEG (paint.h). Run after changing a picture
+// (or the Test Items chest's code) and check the files in:
 //
 //   build/release/tools/pictures/nh_paint_items assets [CODE]
 //
@@ -170,21 +171,21 @@ int main(int argc, char** argv) {
   auto save = [&](const Canvas& c, const std::string& name) { painter.save(c, name); };
   Canvas map(1024, 640);
   paintMap(map, serif, hand);
-  save(map, "map.png");
+  save(map, "map.jpg");
   Canvas photo(480, 600);
   paintPhoto(photo, 11, house);
-  save(photo, "photo_house.png");
+  save(photo, "photo_house.jpg");
   Canvas photo2(600, 480);
   paintPhoto(photo2, 12, family);
-  save(photo2, "photo_family.png");
+  save(photo2, "photo_family.jpg");
   Canvas photo3(480, 600);
   paintPhoto(photo3, 13, girl);
-  save(photo3, "photo_girl.png");
+  save(photo3, "photo_girl.jpg");
   Canvas note(480, 600);
   paintNote(note, hand);
-  save(note, "note_room.png");
+  save(note, "note_room.jpg");
   Canvas clue(512, 384);
   paintClue(clue, hand, code);
-  save(clue, "clue_" + code + ".png");
+  save(clue, "clue_" + code + ".jpg");
   return painter.result();
 }

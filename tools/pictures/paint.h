@@ -1,6 +1,6 @@
 #pragma once
-// What our picture tools share: noise, a float canvas written as PNG, DejaVu text, and the
-// check that the pictures in the repository are what the tool paints today.
+// What our picture tools share: noise, a float canvas written as PNG or JPEG, DejaVu text, and
+// the check that the pictures in the repository are what the tool paints today.
 #include <stb_image.h>
 #include <stb_image_write.h>
 #include <stb_truetype.h>
@@ -104,10 +104,6 @@ class Canvas {
     }
     return out;
   }
-  bool write(const std::string& path) const {
-    const std::vector<unsigned char> data = bytes();
-    return stbi_write_png(path.c_str(), w, h, channels(), data.data(), w * channels()) != 0;
-  }
   // Coverage per pixel (1 = opaque); empty while the whole picture is opaque.
   std::vector<float> alpha;
   float& coverage(int x, int y) {
@@ -155,11 +151,89 @@ class Font {
   bool ok_ = false;
 };
 
-// Saves the picture, or with `check` set compares it with the file already there: a channel
-// may differ by 2 (another compiler's rounding), nothing more. Says what it did on stdout/stderr.
+// How a picture is stored, by its file's extension: ".png" keeps every value (the see-through
+// faces and icons need it); ".jpg" is for opaque pictures full of grain, which PNG cannot
+// shrink. The quality keeps colour at full resolution (stb subsamples below 91), so grain and
+// thin lines look as painted.
+constexpr int kJpegQuality = 95;
+inline bool isJpeg(const std::string& path) {
+  const std::string ext = std::filesystem::path(path).extension().string();
+  return ext == ".jpg" || ext == ".jpeg";
+}
+
+// The file the tool writes for `c` at `path`, in memory; empty (with `error` said) when the
+// picture cannot be stored that way.
+inline std::vector<unsigned char> encode(const Canvas& c, const std::string& path, std::string& error) {
+  std::vector<unsigned char> file;
+  auto append = [](void* to, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(to);
+    out->insert(out->end(), static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size);
+  };
+  const std::vector<unsigned char> data = c.bytes();
+  const int n = c.channels();
+  bool ok = false;
+  if (!isJpeg(path)) {
+    ok = stbi_write_png_to_func(append, &file, c.w, c.h, n, data.data(), c.w * n) != 0;
+  } else if (n == 4) {
+    error = "a JPEG has no see-through parts; store this picture as .png";
+    return {};
+  } else {
+    ok = stbi_write_jpg_to_func(append, &file, c.w, c.h, n, data.data(), kJpegQuality) != 0;
+  }
+  if (!ok || file.empty()) {
+    error = "the picture could not be encoded";
+    return {};
+  }
+  return file;
+}
+
+// How far a picture read back may be from what the tool paints today. Another compiler rounds
+// a few values one or two steps the other way; in a JPEG such a step can tip a frequency of its
+// 8x8 block into the next quantisation step, which moves the block's values by a few more (the
+// map painted with fused multiply-adds: 49 of its 2 million values by 3 to 6; the browser
+// build: none beyond 1). So a value may differ by `close`; beyond that only `farShare` of the
+// values may, by at most `far`. A changed painting (a mark, a shift, a tint, other grain) moves
+// many values by more, or some by more than `far`.
+struct Tolerance {
+  int close = 2;
+  double farShare = 0;
+  int far = 2;
+};
+inline Tolerance toleranceFor(const std::string& path) {
+  if (isJpeg(path)) return {2, 0.001, 8};
+  return {};
+}
+
+// Compares two pictures of the same size and channels value by value; "" when they agree
+// within `t`, else what differs.
+inline std::string compare(const unsigned char* want, const unsigned char* got, std::size_t count, Tolerance t) {
+  std::size_t off = 0, beyond = 0;
+  int worst = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int d = std::abs(int(want[i]) - int(got[i]));
+    worst = std::max(worst, d);
+    if (d > t.close) ++off;
+    if (d > t.far) ++beyond;
+  }
+  if (beyond == 0 && double(off) <= t.farShare * double(count)) return {};
+  return std::to_string(off) + " values differ from what the tool paints (by up to " + std::to_string(worst) + ")";
+}
+
+// Saves the picture, or with `check` set compares the file already there with the file the tool
+// would write today, both decoded: for a PNG that is the painted values themselves, for a JPEG
+// today's painting through the same encoder. Says what it did on stdout/stderr.
 inline bool saveOrCheck(const Canvas& c, const std::string& path, bool check) {
+  std::string error;
+  const std::vector<unsigned char> today = encode(c, path, error);
+  if (today.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
   if (!check) {
-    if (!c.write(path)) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(today.data()), std::streamsize(today.size()));
+    out.close();
+    if (!out) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
       return false;
     }
@@ -172,25 +246,21 @@ inline bool saveOrCheck(const Canvas& c, const std::string& path, bool check) {
     std::fprintf(stderr, "%s: cannot be read (%s); paint it again\n", path.c_str(), stbi_failure_reason());
     return false;
   }
-  const std::vector<unsigned char> painted = c.bytes();
-  std::size_t off = 0;
-  int worst = 0;
-  if (w == c.w && h == c.h && n == c.channels()) {
-    for (std::size_t i = 0; i < painted.size(); ++i) {
-      const int d = std::abs(int(painted[i]) - int(file[i]));
-      worst = std::max(worst, d);
-      if (d > 2) ++off;
-    }
-  }
+  int tw = 0, th = 0, tn = 0;
+  unsigned char* painted = stbi_load_from_memory(today.data(), int(today.size()), &tw, &th, &tn, c.channels());
+  std::string differs;
+  if (!painted)
+    differs = "today's painting cannot be read back";
+  else if (w != c.w || h != c.h || n != c.channels())
+    differs = std::to_string(w) + "x" + std::to_string(h) + " with " + std::to_string(n) +
+              " channels, the tool paints " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+              " with " + std::to_string(c.channels());
+  else
+    differs = compare(painted, file, std::size_t(w) * h * c.channels(), toleranceFor(path));
   stbi_image_free(file);
-  if (w != c.w || h != c.h || n != c.channels()) {
-    std::fprintf(stderr, "%s: %dx%d with %d channels, the tool paints %dx%d with %d; paint it again\n",
-                 path.c_str(), w, h, n, c.w, c.h, c.channels());
-    return false;
-  }
-  if (off > 0) {
-    std::fprintf(stderr, "%s: %zu values differ from what the tool paints (by up to %d); paint it again\n",
-                 path.c_str(), off, worst);
+  stbi_image_free(painted);
+  if (!differs.empty()) {
+    std::fprintf(stderr, "%s: %s; paint it again\n", path.c_str(), differs.c_str());
     return false;
   }
   std::printf("%s: as painted\n", path.c_str());

@@ -1,7 +1,7 @@
 // Paints the scare pictures into assets/images/scares/: three faces that jump at the player
 // (face_gape.png, face_weep.png, face_grin.png: a pale long face, black eyes, an open mouth,
-// see-through around the head) and the picture behind the game-over panel (game_over.png).
-// Run after changing a picture and check the PNGs in:
+// see-through around the head, so PNG) and the picture behind the game-over panel (game_over.jpg,
+// opaque). Run after changing a picture and check the files in:
 //
 //   build/release/tools/pictures/nh_paint_scares assets
 //
@@ -209,6 +209,6 @@ int main(int argc, char** argv) {
   save(grin, "face_grin.png");
   Canvas gameOver(1280, 576);
   paintGameOver(gameOver, gape);
-  save(gameOver, "game_over.png");
+  save(gameOver, "game_over.jpg");
   return painter.result();
 }
