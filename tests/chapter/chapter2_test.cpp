@@ -9,6 +9,7 @@
 #include <set>
 #include <optional>
 #include <sstream>
+#include <tuple>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -182,6 +183,7 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
   const auto porch = first(trace, "active", "Canvas/Chapter Card", true);
   ASSERT_TRUE(porch) << "the player reached the end volume";
   EXPECT_GT(*porch, *seal + 10.1);
+  EXPECT_EQ(first(trace, "active", "Way Out/Word/Go Out", false), porch) << "told where to go until there";
   EXPECT_EQ(first(trace, "active", "Closing/Porch Camera", true), porch);
   EXPECT_NEAR(*first(trace, "active", "Closing/Garden Camera", true) - *porch, 3, 0.05);
   EXPECT_NEAR(*first(trace, "active", "End/Panel", true) - *porch, 31.82, 0.1);
@@ -246,6 +248,31 @@ TEST(Chapter2, TheSoundsThatMatterAreToldWithCaptionsOn) {
                            "[the cellar door creaks open]",
                            "[the front door slams behind you]"})
     EXPECT_TRUE(told.count(text)) << text;
+}
+
+// 900 s after the entrance the late night takes over: the child in the nursery falls silent,
+// the red glow comes, and the second closing and way out stand ready in place of the first.
+TEST(Chapter2, TheLateNightComesNineHundredSecondsAfterTheEntrance) {
+  SimOptions o;
+  o.scene = "Chapter 2";
+  o.seconds = 962;
+  const auto trace = test::playTrace(o);
+  const auto entrance = first(trace, "active", "Entrance/Camera", true);
+  ASSERT_TRUE(entrance);
+  const auto late = first(trace, "active", "Late Night", true);
+  ASSERT_TRUE(late);
+  EXPECT_NEAR(*late - *entrance, 900, 0.5);
+  EXPECT_EQ(first(trace, "destroyed", "Nursery/Laughter"), late);
+  for (const auto& [obj, component, on] :
+       {std::tuple{"Player", "endmenu1", true}, std::tuple{"Player", "endmenu", false},
+        std::tuple{"Director", "end2", true}, std::tuple{"Director", "end", false}}) {
+    std::optional<double> at;
+    for (const Json& l : trace)
+      if (!at && l["ev"] == "enabled" && l["obj"] == obj && l["component"] == component &&
+          l["value"] == on)
+        at = l["t"].get<double>();
+    EXPECT_EQ(at, late) << obj << " " << component;
+  }
 }
 
 }  // namespace
