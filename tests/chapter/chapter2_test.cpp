@@ -143,20 +143,21 @@ TEST(Chapter2, TheWalkthroughPlaysFromTheMenuToTheEndPanel) {
     if (l["ev"] == "scene") scenes.push_back(l["scene"].get<std::string>());
     if (l["ev"] == "click" && l["obj"] == "Canvas/Controls/Prompts/Take Doll") ++taken;
     if (l["ev"] == "click" && l["obj"] == "Canvas/Controls/Prompts/Lay Doll") laid.push_back(l["t"].get<double>());
-    if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Doll Count/Count")
+    if (l["ev"] == "text" && l["obj"] == "Canvas/Controls/Hud/Doll Count/Count")
       counted.push_back(l["t"].get<double>());
     if (l["ev"] == "bot" && l["state"] == "gaveUp") ADD_FAILURE() << l.dump();
     if (l["ev"] == "refused") ADD_FAILURE() << l.dump();
   }
   EXPECT_EQ(scenes, (std::vector<std::string>{"Main Menu", "Main Menu 1", "Chapter 2", "Main Menu"}));
-  // The opening: the view of play and walking at 9.5 s, the stick and the count at 10 s.
+  // The opening: the view of play and walking at 9.5 s, the stick and the rest of the interface
+  // (the count, the Light button, the hints) at 10 s.
   double loaded = 0;
   for (const Json& l : trace)
     if (l["ev"] == "scene" && l["scene"] == "Chapter 2") loaded = l["t"].get<double>();
   EXPECT_NEAR(*first(trace, "active", "Main Camera", true, loaded) - loaded, 9.5, 0.02);
   EXPECT_NEAR(*first(trace, "enabled", "Player", true, loaded) - loaded, 9.5, 0.02);
   EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Joystick", true, loaded) - loaded, 10, 0.02);
-  EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Doll Count", true, loaded) - loaded, 10, 0.02);
+  EXPECT_NEAR(*first(trace, "active", "Canvas/Controls/Hud", true, loaded) - loaded, 10, 0.02);
   // At 12:00 (the clock starts at 11:00) the thing comes up from the cellar, mid-hunt.
   const auto entrance = first(trace, "active", "Entrance/Camera", true);
   ASSERT_TRUE(entrance);

@@ -41,4 +41,4 @@ shot chapter2_window '{"Way Out": {"active": true}, "Way Out/Word": {"active": f
 # The end panel over the porch.
 shot chapter2_end '{"Closing/Step Camera": {"active": true}, "Closing/Hanged Doll": {"active": true},
   "Way Out": {"active": true}, "Way Out/Word": {"active": false}, "End/Panel": {"active": true}, "Canvas/Controls": {"active": false},
-  "Canvas/Frame": {"active": true}, "Canvas/Messages": {"active": false}}'
+  "Canvas/Frame": {"active": true}, "Canvas/Controls/Hud/Messages": {"active": false}}'

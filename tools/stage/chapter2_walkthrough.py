@@ -26,7 +26,7 @@ def script(dolls, porch=None):
         {"t": 1, "do": "tap", "path": "Menu/Play", "comment": "the title screen: PLAY opens the chapter choice"},
         {"t": 2, "do": "tap", "path": "Menu/Chapter 2 Locked/Watch Video",
          "comment": "Chapter 2 is still locked: a rewarded video opens it, and 3 s after it completes the chapter loads"},
-        {"t": 15.5, "do": "tap", "path": "Canvas/Controls/Torch Switch",
+        {"t": 15.5, "do": "tap", "path": "Canvas/Controls/Hud/Torch Switch",
          "comment": "the opening is over (the controls came at 10 s in): the torch on"},
     ]
     for i, d in enumerate(dolls):
