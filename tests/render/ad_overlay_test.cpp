@@ -161,9 +161,9 @@ TEST(AdOverlay, TheBannerShowsOnceInitialisedUntilHidden) {
   EXPECT_NE(meanBrightness(w.game->pixels(), window->size(), a, b), shown);
 }
 
-// The banner leaves the player's controls clear: a stick or a button under it (a chapter
-// started without the menu that hides the banner) keeps it off; a tap-anywhere area and a
-// control elsewhere, or one switched off, do not.
+// The banner leaves the player's controls clear: a button under it keeps it off; a tap-anywhere
+// area and a control beside it, or one switched off, do not. A scene of play (one with a stick,
+// even a hidden one: a chapter started without the menu that hides the banner) shows none.
 TEST(AdOverlay, TheBannerIsNotDrawnOverAControl) {
   Window* window = test::glWindow();
   if (!window) GTEST_SKIP() << "no GL context";
@@ -177,7 +177,7 @@ TEST(AdOverlay, TheBannerIsNotDrawnOverAControl) {
   jump.addComponent<VirtualButton>();
   auto banner = [&] {
     const auto boxes =
-        w.game->adOverlay().boxes(screen, AdOverlay::controlsOnScreen(w.game->scene(), screen));
+        w.game->adOverlay().boxes(screen, AdOverlay::bannerKeepClear(w.game->scene(), screen));
     return std::any_of(boxes.begin(), boxes.end(),
                        [](const render::OverlayBox& b) { return b.label == "Test banner"; });
   };
@@ -199,6 +199,10 @@ TEST(AdOverlay, TheBannerIsNotDrawnOverAControl) {
     jump.setActive(c.active);
     EXPECT_EQ(banner(), c.banner) << c.offsetMin.x << "," << c.offsetMax.y << " " << c.active;
   }
+  GameObject& stick = w.game->scene().createObject("Stick", &canvas);
+  stick.addComponent<Joystick>();
+  stick.setActive(false);
+  EXPECT_FALSE(banner()) << "a scene of play";
 }
 
 }  // namespace

@@ -85,9 +85,12 @@ bool AdOverlay::handle(const WindowEvent& e, glm::vec2 screen) {
   return true;
 }
 
-std::vector<ScreenRect> AdOverlay::controlsOnScreen(const Scene& scene, glm::vec2 screen) {
+std::vector<ScreenRect> AdOverlay::bannerKeepClear(const Scene& scene, glm::vec2 screen) {
   std::vector<ScreenRect> out;
-  for (const GameObject* o : scene.allObjects()) {
+  const std::vector<GameObject*> all = scene.allObjects();
+  for (const GameObject* o : all)
+    if (o->getComponent<Joystick>()) return {ScreenRect{{0, 0}, screen}};
+  for (const GameObject* o : all) {
     if (!o->activeInHierarchy()) continue;
     if (!reachableOn<Joystick>(*o) && !reachableOn<VirtualButton>(*o) && !reachableOn<Button>(*o) &&
         !reachableOn<Toggle>(*o))

@@ -3,8 +3,8 @@
 // over the game while an ad is on screen, with a countdown, a close button (enabled when the
 // countdown ends: the ad completes) and a skip button (the ad is skipped); and a test banner
 // along the bottom once the service is initialised, until the game hides it. The banner is a
-// menu's: it is not drawn over the player's on-screen controls (a chapter started without the
-// menu's buttons, which hide it, would otherwise carry it over the stick).
+// menu's: the buttons that lead into play hide it, and a scene of play started without them
+// (`play --scene "Chapter 1"`) shows none either; nor is it drawn over a control.
 //
 // While an ad is on screen the overlay takes every touch and key, so none reaches the scene.
 #include <string>
@@ -35,10 +35,10 @@ class AdOverlay {
   std::vector<render::OverlayBox> boxes(glm::vec2 screen,
                                         const std::vector<ScreenRect>& keepClear = {}) const;
   bool bannerWanted() const { return !adOnScreen() && service_.bannerShown(); }
-  // Where the controls a banner must leave clear lie on a screen of that size: every stick,
-  // virtual button, button and toggle the player can reach, but for areas as wide or as tall as
-  // the screen (a tap anywhere).
-  static std::vector<ScreenRect> controlsOnScreen(const Scene& scene, glm::vec2 screen);
+  // Where a banner may not go on a screen of that size: all of it in a scene of play (one with
+  // a stick, shown or not); elsewhere every button, toggle and virtual button the player can
+  // reach, but for areas as wide or as tall as the screen (a tap anywhere).
+  static std::vector<ScreenRect> bannerKeepClear(const Scene& scene, glm::vec2 screen);
 
   // Where the buttons are, in pixels, for a screen of this size.
   struct Layout {

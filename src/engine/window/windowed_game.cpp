@@ -157,7 +157,7 @@ void WindowedGame::draw() {
   ui_->draw(runtime_->scene(), size, controls_.keyCapPrompt(runtime_->scene()), Controls::kPromptKey);
   const glm::vec2 screen(size);
   ui_->drawOverlay(adOverlay_->boxes(screen, adOverlay_->bannerWanted()
-                                                 ? AdOverlay::controlsOnScreen(runtime_->scene(), screen)
+                                                 ? AdOverlay::bannerKeepClear(runtime_->scene(), screen)
                                                  : std::vector<ScreenRect>{}),
                    size);
 }
