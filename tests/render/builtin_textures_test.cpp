@@ -1,5 +1,7 @@
 // The built-in textures are painted on worker threads ahead of the first frame: what a scene
-// then wears is the very picture painting it on the spot gives, however the two meet.
+// then wears is the very picture painting it on the spot gives, however the two meet. The
+// browser build has no threads (a thread asked for there never starts, and waiting for it never
+// ends): there the same questions are asked one after another, each painted when first asked.
 #include <future>
 #include <thread>
 #include <vector>
@@ -12,11 +14,17 @@
 namespace nh::render {
 namespace {
 
+#ifdef __EMSCRIPTEN__
+constexpr std::launch kAsking = std::launch::deferred;
+#else
+constexpr std::launch kAsking = std::launch::async;
+#endif
+
 TEST(BuiltinTextures, PaintedAheadTheyAreThePicturesPaintedOnTheSpot) {
   // Asked for from several threads while the painting ahead is under way.
   std::vector<std::future<const std::vector<Image>*>> asked;
   for (const std::string& name : builtinTextureNames())
-    asked.push_back(std::async(std::launch::async, [name] { return builtinLevels(name); }));
+    asked.push_back(std::async(kAsking, [name] { return builtinLevels(name); }));
   paintBuiltinsAhead();
   paintBuiltinsAhead();  // a second start changes nothing
   for (std::size_t i = 0; i < asked.size(); ++i) {

@@ -254,6 +254,16 @@ TEST(TestRoom, AScriptsAdEndsByItselfAsInSim) {
   EXPECT_EQ(game.scene().name(), "Chapter 2");
 }
 
+#ifdef __EMSCRIPTEN__
+// Drawing every frame merges what stands still (placed in the world by the CPU), while the
+// single frame draws each thing alone (placed by the GPU). WebGL's software renderer rounds
+// the two a little apart at one edge of the Test Room's view: a block of 2x2 pixels comes out
+// up to 6 values apart there (natively none does). That much is allowed, nothing more.
+constexpr int kStrayValues = 16, kStrayMost = 8;
+#else
+constexpr int kStrayValues = 0, kStrayMost = 2;
+#endif
+
 // A picture at a script's stop is the same whether every frame before it was drawn or only
 // that one: random runs that walk, take the torch, pause and switch objects off, each
 // played twice.
@@ -291,12 +301,17 @@ TEST(TestRoom, APictureAtTheStopIsTheSameWhenOnlyItsFrameIsDrawn) {
       ASSERT_TRUE(game.scriptStopped()) << script;
       pictures[plain] = game.pixels();
     }
-    // The same picture but for the film grain, which changes with every frame drawn.
+    // The same picture but for the film grain, which changes with every frame drawn (and the
+    // few stray values the browser's renderer may leave where merging changed the geometry).
     ASSERT_EQ(pictures[0].size(), pictures[1].size());
-    int most = 0;
-    for (std::size_t i = 0; i < pictures[0].size(); ++i)
-      most = std::max(most, std::abs(int(pictures[0][i]) - int(pictures[1][i])));
-    EXPECT_LE(most, 2) << "run " << run << ": " << script;
+    int most = 0, strays = 0;
+    for (std::size_t i = 0; i < pictures[0].size(); ++i) {
+      const int d = std::abs(int(pictures[0][i]) - int(pictures[1][i]));
+      most = std::max(most, d);
+      strays += d > 2;
+    }
+    EXPECT_LE(strays, kStrayValues) << "run " << run << ": " << script;
+    EXPECT_LE(most, kStrayMost) << "run " << run << ": " << script;
   }
 }
 
