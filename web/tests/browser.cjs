@@ -44,12 +44,15 @@ function chromiumPath() {
   throw new Error('no chromium: run scripts/web_test.sh (it installs Debian\'s chromium)');
 }
 
-async function launch() {
+// Sound plays without a touch unless `autoplay` is 'document-user-activation-required': the
+// policy of Chrome on a phone, where a page makes sound only after the player touched it.
+// ('user-gesture-required' asks that only of frames inside a page, not of the page itself.)
+async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   return playwright().chromium.launch({
     executablePath: chromiumPath(),
     headless: true,
     args: ['--headless=new', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--ignore-gpu-blocklist', '--no-sandbox', '--autoplay-policy=no-user-gesture-required'],
+           '--ignore-gpu-blocklist', '--no-sandbox', `--autoplay-policy=${autoplay}`],
   });
 }
 

@@ -125,3 +125,49 @@ test('the saved data outlives a reload, kept whole in IndexedDB', async () => {
     await context.close();
   }
 });
+
+// A phone's browser lets a page make sound only once the player has touched it: the game's
+// sound waits for the first touch (or click) and starts with it, and the game goes on.
+// Playwright's own evaluations count as the player's gesture, so until the touch the page is
+// only looked at through plain CDP evaluations, which do not.
+const gestures = [
+  ['a tap on a phone', { hasTouch: true, isMobile: true }, async (page, cdp) => {
+    const finger = [{ x: 480, y: 270, id: 1 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: finger });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }],
+  ['a click on a desktop', {}, (page) => page.mouse.click(480, 270)],
+];
+for (const [gesture, device, touch] of gestures) {
+  test(`sound starts with ${gesture}, not before`, async () => {
+    const strict = await launch({ autoplay: 'document-user-activation-required' });
+    try {
+      const context = await strict.newContext({ viewport: { width: 960, height: 540 }, ...device });
+      const page = await context.newPage();
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(e.message));
+      const cdp = await context.newCDPSession(page);
+      const look = async (expression) => (await cdp.send('Runtime.evaluate',
+        { expression, returnByValue: true, userGesture: false })).result.value;
+      const sound = '(typeof AL === "undefined" ? [] : Object.values(AL.contexts).map((c) => c.audioCtx.state))';
+      const frame = 'typeof Browser === "undefined" ? 0 : Browser.mainLoop.currentFrameNumber';
+      const until = async (what, expression, seconds) => {
+        for (const end = Date.now() + seconds * 1000; !(await look(expression));) {
+          if (Date.now() > end) assert.fail(`${what}: ${JSON.stringify(await look(sound))}`);
+          await new Promise((done) => setTimeout(done, 100));
+        }
+      };
+      await page.goto(address(['play', '--scene', 'Test Room', '--quality', '0']));
+      await until('the game runs', `(${frame}) > 30`, 120);
+      assert.strictEqual(await look('navigator.userActivation.hasBeenActive'), false);
+      assert.deepStrictEqual(await look(sound), ['suspended'], 'the sound waits for the player');
+      await touch(page, cdp);
+      await until('the sound starts', `${sound}.every((s) => s === 'running')`, 10);
+      const started = await look(frame);
+      await until('the game goes on', `(${frame}) > ${started + 10}`, 20);
+      assert.deepStrictEqual(errors, []);
+    } finally {
+      await strict.close();
+    }
+  });
+}
