@@ -51,7 +51,7 @@ int roundSegments(float radius, float distance, float pixelsPerRadian);
 enum class TextureLayout { kOwn = 0, kMetres = 1, kFace = 2 };
 TextureLayout textureLayout(std::string_view mesh, bool stretch);
 // The whole picture, as a renderer's `textureRect` [left, top, right, bottom] gives it.
-inline constexpr glm::vec4 kWholePicture{0, 0, 1, 1};
+inline const glm::vec4 kWholePicture{0, 0, 1, 1};
 // A vertex's coordinates under `layout`: `position` and `normal` of the unit mesh, `scale` the
 // object's, `own` the mesh's own coordinates, then drawn from the part `rect` of the picture.
 // The lit shader does the same for a lone mesh.
