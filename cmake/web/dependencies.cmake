@@ -63,3 +63,7 @@ target_include_directories(nh_web_stb PRIVATE "${inc}/stb" "${inc}")
 target_compile_options(nh_web_stb PRIVATE -w)
 set(NH_STB_LIBRARY nh_web_stb CACHE STRING "stb's implementations" FORCE)
 set(NH_TINYGLTF_LIBRARY nh_web_stb CACHE STRING "tinygltf's implementation" FORCE)
+
+# Pages pack the assets when they link: each lists these files as link dependencies, so a
+# changed or added asset packs them again.
+file(GLOB_RECURSE NH_WEB_ASSET_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/assets/*")
