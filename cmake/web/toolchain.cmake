@@ -6,9 +6,11 @@ set(NH_WEB_INCLUDE "${CMAKE_CURRENT_LIST_DIR}/include")
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -isystem ${NH_WEB_INCLUDE}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
-# Debian's node 20 would otherwise try its own fetch for the wasm file.
+# Debian's node 20 would otherwise try its own fetch for the wasm file. The tests are short
+# runs: node's quick compiler alone (no second, optimising pass over the hot code) takes a third
+# less CPU over the suite (bench/README.md).
 find_program(NH_NODE NAMES node nodejs REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR "${NH_NODE};--no-experimental-fetch"
+set(CMAKE_CROSSCOMPILING_EMULATOR "${NH_NODE};--no-experimental-fetch;--liftoff-only"
     CACHE STRING "How the build runs wasm programs" FORCE)
 # Links at -O1 and above run emscripten's JS tools, which look for Debian's acorn here.
 set(ENV{NODE_PATH} /usr/share/nodejs)

@@ -1,6 +1,7 @@
 // Runs a test binary built as a page (tests/render, tests/window) in headless Chromium, each
 // test in a page of its own as ctest gives each its own process natively, and ends with the
-// count and a status. Usage: node run_page.cjs PAGE.html [--gtest_filter=...]
+// count and a status. Usage: node run_page.cjs PAGE.html [--shard=I/N] [--gtest_filter=...]
+// (--shard=I/N runs every Nth test from the Ith, counted from 0, so N drivers share a binary.)
 'use strict';
 const path = require('path');
 const { serve, launch } = require('./browser.cjs');
@@ -26,7 +27,11 @@ async function run(browser, url, args) {
 }
 
 async function main() {
-  const [page, ...args] = process.argv.slice(2);
+  const [page, ...rest] = process.argv.slice(2);
+  const shard = rest.find((a) => a.startsWith('--shard='));
+  const args = rest.filter((a) => a !== shard);
+  const [index, count] = shard ? shard.slice('--shard='.length).split('/').map(Number) : [0, 1];
+  if (!(count >= 1 && index >= 0 && index < count)) throw new Error(`bad ${shard}: want --shard=I/N with 0 <= I < N`);
   const server = await serve(path.dirname(page));
   const url = `${server.url}/${path.basename(page)}`;
   const browser = await launch();
@@ -40,7 +45,7 @@ async function main() {
       if (/^\S.*\.$/.test(l)) suite = l.trim();
       else if (/^  \S/.test(l)) names.push(suite + l.trim().split(/\s+/)[0]);
     }
-    for (const name of names) {
+    for (const name of names.filter((n, i) => i % count === index)) {
       const r = await run(browser, url, [`--gtest_filter=${name}`]);
       const skipped = r.lines.some((l) => l.startsWith('[  SKIPPED ]'));
       const verdict = r.status !== 0 ? 'failed' : skipped ? 'skipped' : 'passed';
