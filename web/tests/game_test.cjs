@@ -1,6 +1,6 @@
 // The game as a player's browser gets it (build/web/site served over HTTP), in headless
-// Chromium: it fills the page at the device's pixel ratio, two fingers play at once, and the
-// saved data outlives a reload. Run: node --test web/tests/ (scripts/web_test.sh).
+// Chromium: it fills the page at the device's pixel ratio, two fingers play at once, the
+// saved data outlives a reload, and sound starts with the first touch. Run: node --test web/tests/ (scripts/web_test.sh).
 'use strict';
 const assert = require('node:assert');
 const path = require('path');
