@@ -56,6 +56,12 @@ async function measure(page, earlier) {
 }
 const brightness = async (page) => (await measure(page)).value;
 
+// Resolves once the game has drawn `n` more frames (a loaded machine draws few a second).
+async function frames(page, n) {
+  const now = await page.evaluate(() => Browser.mainLoop.currentFrameNumber);
+  await page.waitForFunction((f) => Browser.mainLoop.currentFrameNumber >= f, now + n, { timeout: 60000 });
+}
+
 test('the game fills the page at its pixel ratio and follows a resize', async () => {
   const context = await browser.newContext({ viewport: { width: 800, height: 400 }, deviceScaleFactor: 2 });
   try {
@@ -79,7 +85,7 @@ test('one finger walks while another looks, at the same time', async () => {
     const cdp = await context.newCDPSession(page);
     const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
     const first = await measure(page);
-    await page.waitForTimeout(500);
+    await frames(page, 10);
     const noise = (await measure(page, first.png)).value;  // grain, flicker: the room standing still
     // The stick's finger low on the left, pushed up; the look finger drags across the right.
     const stick = { x: 150, y: 420, id: 1 };
@@ -89,10 +95,10 @@ test('one finger walks while another looks, at the same time', async () => {
     await touch('touchStart', [{ ...stick, y: 360 }, look]);
     for (let i = 1; i <= 20; ++i) {
       await touch('touchMove', [{ ...stick, y: 360 }, { ...look, x: look.x - 12 * i }]);
-      await page.waitForTimeout(40);
+      await frames(page, 1);  // each step of the finger seen by a frame
     }
     await touch('touchEnd', []);
-    await page.waitForTimeout(300);
+    await frames(page, 10);
     const moved = (await measure(page, first.png)).value;
     assert.ok(moved > 3 * noise + 1, `the view changed: ${moved.toFixed(2)} against ${noise.toFixed(2)} standing still`);
     assert.deepStrictEqual(page.errors, []);
