@@ -6,6 +6,8 @@ const assert = require('node:assert');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const { serve, launch } = require('./browser.cjs');
+// The page around the game: loading, failures, the notch (its own file, run with these).
+require('./page_test.cjs');
 
 const site = process.env.NH_WEB_SITE || path.join(__dirname, '..', '..', 'build', 'web', 'site');
 let server, browser;

@@ -154,6 +154,19 @@ class SdlWindow final : public Window {
     captured_ = captured;
   }
   bool mouseCaptured() const override { return captured_; }
+#ifdef __EMSCRIPTEN__
+  // The page reads the edges a notch, rounded corners or the browser's bars take (CSS
+  // safe-area insets, web/shell.html); a page without that reading has none.
+  ScreenInsets safeArea() const override {
+    double edges[4] = {0, 0, 0, 0};
+    EM_ASM({
+      if (!Module.nhSafeArea) return;
+      var read = Module.nhSafeArea();
+      for (var i = 0; i < 4; ++i) HEAPF64[($0 >> 3) + i] = +read[i] || 0;
+    }, edges);
+    return {float(edges[0]), float(edges[1]), float(edges[2]), float(edges[3])};
+  }
+#endif
   void setFullscreen(bool fullscreen) override {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   }

@@ -201,6 +201,9 @@ class PlayLoop {
       return false;
     }
     window_->present();
+#ifdef __EMSCRIPTEN__
+    if (first_) EM_ASM({ if (Module.nhFirstFrame) Module.nhFirstFrame(); });  // the page shows it
+#endif
     if (first_ && timing_) warn(fmt::format("first frame shown {:.0f} ms after start", since_()));
     first_ = false;
     ++frame_;
