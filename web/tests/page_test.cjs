@@ -118,3 +118,39 @@ test('the game keeps its controls clear of the edge a notch takes', async () => 
     await context.close();
   }
 });
+
+// The bright pixels (the white of the game's text) inside `clip` of the page's picture.
+async function brightPixels(page, clip) {
+  const png = (await page.screenshot({ clip })).toString('base64');
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = 'data:image/png;base64,' + data;
+    await image.decode();
+    const c = document.createElement('canvas');
+    c.width = image.width;
+    c.height = image.height;
+    c.getContext('2d').drawImage(image, 0, 0);
+    const p = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let n = 0;
+    for (let i = 0; i < p.length; i += 4) n += p[i] > 170 && p[i + 1] > 170 && p[i + 2] > 170 ? 1 : 0;
+    return n;
+  }, png);
+}
+
+test('on a phone the first advice speaks of the stick, at a desktop of the keys', async () => {
+  // Its second line: "drag to look." on a phone, "drag the mouse to look." at a desktop.
+  const advice = {};
+  for (const [who, device] of [['phone', phone], ['desktop', { viewport: phone.viewport, deviceScaleFactor: 2 }]]) {
+    const context = await browser.newContext(device);
+    try {
+      const page = await newPage(context);
+      await page.goto(address('Test Room'));
+      await page.waitForFunction(drawing, null, { timeout: 120000 });
+      advice[who] = await brightPixels(page, { x: 200, y: 34, width: 400, height: 22 });
+      assert.deepStrictEqual(page.complaints, []);
+    } finally {
+      await context.close();
+    }
+  }
+  assert.ok(advice.phone > 0 && advice.phone < 0.75 * advice.desktop, JSON.stringify(advice));
+});

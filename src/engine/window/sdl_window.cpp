@@ -166,6 +166,10 @@ class SdlWindow final : public Window {
     }, edges);
     return {float(edges[0]), float(edges[1]), float(edges[2]), float(edges[3])};
   }
+  // A page whose main pointer is coarse is played with fingers.
+  bool touchScreen() const override {
+    return EM_ASM_INT({ return typeof matchMedia === 'function' && matchMedia('(pointer: coarse)').matches; });
+  }
 #endif
   void setFullscreen(bool fullscreen) override {
     SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);

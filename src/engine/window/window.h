@@ -73,6 +73,9 @@ class Window {
   // The edges the device keeps for itself (notch, rounded corners), in drawable pixels. SDL 2
   // cannot tell them, so a desktop window has none; a phone's window layer reports its own.
   virtual ScreenInsets safeArea() const { return {}; }
+  // True where fingers are the way to play (a phone's or a tablet's browser): the game then
+  // plays as on a phone. A desktop window says false.
+  virtual bool touchScreen() const { return false; }
 };
 
 // Opens a window with an OpenGL 3.3 core context made current. Throws WindowError.

@@ -53,6 +53,7 @@ WindowedGame::WindowedGame(Window& window, PlayOptions options, FactoryMaker mak
   s.store = store_.get();
   s.settings = PlayerSettings::read(*store_);  // the player's settings from the last run
   s.qualityLevel = std::clamp(options_.quality, 0, 3);
+  s.android = window.touchScreen();  // a phone's browser plays as the phone app does
   runtime_->onLoadError = [](const std::string& m) { warn(m); };
   ads_ = std::make_unique<ads::AdSimulation>(options_.ads.settings, s);
   ads_->setRule(ads::configuredRule(options_.ads));
