@@ -169,5 +169,41 @@ TEST(Text, ALongLabelStaysWithinItsBoxWhenDrawn) {
   EXPECT_EQ(outside, 0);
 }
 
+// A heading as a phone's dense screen draws it (about 150 pixels high) keeps sharp edges:
+// across the stem of an "I", the grey between the letter and the dark is at most two pixels
+// on each side, not the blur of a small baked glyph stretched up.
+TEST(Text, AHeadingOnADenseScreenHasSharpEdges) {
+  if (!window()) GTEST_SKIP() << "no GL context";
+  if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
+  window()->makeCurrent();
+  UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
+  Services services;
+  Scene scene("Text", services);
+  GameObject& canvas = scene.createObject("Canvas");
+  canvas.addComponent<Canvas>();
+  GameObject& o = scene.createObject("Heading", &canvas);
+  Rect& rect = o.addComponent<Rect>();
+  rect.anchorMin = {0, 0};
+  rect.anchorMax = {1, 1};
+  const glm::ivec2 size = window()->size();
+  TextLabel& label = o.addComponent<TextLabel>();
+  label.fontSize = 150 / uiScale(glm::vec2(size));
+  label.color = {1, 1, 1, 1};
+  label.setText("I");
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  ui.draw(scene, size);
+  std::vector<std::uint8_t> rgba = readPixels(size);
+  int letter = 0, grey = 0;
+  for (int x = 0; x < size.x; ++x) {
+    const int v = rgba[4 * (std::size_t(size.y / 2) * size.x + x)];
+    if (v >= 230) ++letter;
+    else if (v > 25) ++grey;
+  }
+  EXPECT_GT(letter, 8) << "the stem is drawn";
+  EXPECT_LE(grey, 4) << "edges: " << grey << " grey pixels beside a stem " << letter << " wide";
+}
+
 }  // namespace
 }  // namespace nh::render

@@ -29,6 +29,12 @@ bool invisible(char32_t c) {
          c == 0x2060 || c == 0xFEFF;
 }
 
+// Baked large enough for a heading on a phone's dense screen; each glyph keeps a margin of
+// empty pixels that survives the smaller levels.
+constexpr glm::ivec2 kAtlasSize{2048, 1024};
+constexpr int kGlyphPadding = 8;
+constexpr int kMipLevels = 3;
+
 const stbtt_packedchar* packed(const std::vector<unsigned char>& chars) {
   return reinterpret_cast<const stbtt_packedchar*>(chars.data());
 }
@@ -69,10 +75,10 @@ bool FontAtlas::load(const std::string& path) {
     p.chardata_for_range = out + r.offset;
     packRanges.push_back(p);
   }
-  size_ = {1024, 512};
+  size_ = kAtlasSize;
   std::vector<unsigned char> pixels(size_t(size_.x) * size_.y);
   stbtt_pack_context pack;
-  if (!stbtt_PackBegin(&pack, pixels.data(), size_.x, size_.y, 0, 1, nullptr)) return false;
+  if (!stbtt_PackBegin(&pack, pixels.data(), size_.x, size_.y, 0, kGlyphPadding, nullptr)) return false;
   int ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, packRanges.data(), int(packRanges.size()));
   stbtt_PackEnd(&pack);
   if (!ok) {
@@ -85,7 +91,11 @@ bool FontAtlas::load(const std::string& path) {
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_.x, size_.y, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  // Headings on a phone's dense screen are drawn near the baked height; body text far below
+  // it, from the smaller levels (kept few, so that neighbours in the atlas do not bleed in).
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

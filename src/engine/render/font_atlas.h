@@ -45,7 +45,7 @@ class FontAtlas {
   };
   GLuint texture_ = 0;
   glm::ivec2 size_{0};
-  float bakedHeight_ = 40;
+  float bakedHeight_ = 96;
   std::vector<unsigned char> chars_;  // stbtt_packedchar, one per baked character
   std::vector<Range> ranges_;
   int replacement_ = -1;
