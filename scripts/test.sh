@@ -17,3 +17,14 @@ ctest --preset asan-ubsan -j "$(nproc)" \
   -R '^[A-Za-z]*(Merge|Differential)[./]|^(DollCatch|MergedStep|MovedColliders|CameraIndex)\.'
 # A short run of each fuzz target (docs/fuzzing.md); skipped, saying so, without clang.
 bash fuzz/run.sh 45
+# The browser build (README: "In a phone's browser"): Debian's emscripten and sources, the suite
+# under node, the render and window tests and the game's page in headless Chromium, and the same
+# traces natively and in wasm. Skipped, saying so, only when Debian's archive or npm cannot be
+# reached.
+web=0
+bash scripts/web_test.sh || web=$?
+if [ "$web" -eq 3 ]; then
+  echo "test: THE BROWSER BUILD WAS NOT TESTED: its sources or packages could not be fetched" >&2
+elif [ "$web" -ne 0 ]; then
+  exit "$web"
+fi

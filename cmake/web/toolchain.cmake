@@ -5,7 +5,9 @@ include(/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake)
 set(NH_WEB_INCLUDE "${CMAKE_CURRENT_LIST_DIR}/include")
 set(CMAKE_C_FLAGS_INIT "-fexceptions")
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions -isystem ${NH_WEB_INCLUDE}")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# Links stop at -O1: binaryen's whole-program passes take a quarter of a minute for each test
+# binary and gain the tests nothing; the page players load links at -O3 (src/CMakeLists.txt).
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1 -O1")
 # Debian's node 20 would otherwise try its own fetch for the wasm file. The tests are short
 # runs: node's quick compiler alone (no second, optimising pass over the hot code) takes a third
 # less CPU over the suite (bench/README.md).

@@ -21,7 +21,6 @@ namespace nh {
 
 namespace {
 
-constexpr float kDegrees = 57.2957795f;
 // A corner nearer than this (on the ground) is passed and the next one steered for.
 constexpr float kCornerReach = 0.3f;
 // Farther than this from the leg of the path it walks, the bot plans again.

@@ -18,7 +18,6 @@ namespace nh {
 namespace {
 
 constexpr float kRadians = 0.0174532925f;
-constexpr float kDegrees = 57.2957795f;
 
 // What the bot reads of the look control on the camera: its sensitivity, the angles it is
 // turning to, the limits of its pitch and the object it keeps its offset from.

@@ -11,6 +11,9 @@ namespace nh {
 
 class GameObject;
 
+// Degrees in a radian: the bot reads and sets the view's angles in degrees.
+inline constexpr float kDegrees = 57.2957795f;
+
 // The centre of what the look ray can hit on `object` and under it (its colliders), else of
 // what is drawn there, else its position.
 glm::vec3 boundsCentre(const GameObject& object);
