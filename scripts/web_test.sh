@@ -25,9 +25,10 @@ if [ ! -x build/release/nighthouse ]; then
 fi
 failed=()
 check() {
-  local what=$1; shift
+  local what=$1 start=$SECONDS; shift
   echo "web test: $what"
   "$@" || failed+=("$what")
+  echo "web test: $what: $((SECONDS - start)) s"
 }
 check "the suite under node, the render and window tests in Chromium" \
   ctest --preset web -j "${NH_WEB_JOBS:-$(nproc)}"

@@ -137,6 +137,44 @@ TEST(AudioSystem, FootstepsSoundWhileTheirSourceIsEnabled) {
   EXPECT_EQ(r.system->voices(), 0);
 }
 
+// Sources that start in the same pass start, and are traced, in the order they came into the
+// scene, whatever their addresses: rooms made again come last, though the allocator is free to
+// put their sources back where the old ones were, before the others.
+TEST(AudioSystem, SourcesStartInTheOrderTheyCameIntoTheScene) {
+  struct Heard final : TraceSink {
+    std::vector<std::string> played;
+    void event(std::string_view ev, const GameObject* o, std::initializer_list<TraceField>) override {
+      if (ev == "sound" && o) played.push_back(o->name());
+    }
+  } heard;
+  Services services;
+  services.trace = &heard;
+  Scene scene{"Sound", services};
+  installAudio(scene, nullptr);
+  GameObject& hall = scene.createObject("Hall");
+  auto room = [&](const char* name) {
+    auto& a = scene.createObject(name, &hall).addComponent<AudioSource>();
+    a.clip = "door";
+    a.playOnAwake = true;
+    return &a.gameObject();
+  };
+  GameObject* kitchen = room("Kitchen");
+  GameObject* study = room("Study");
+  room("Nursery");
+  room("Cellar");
+  scene.destroy(kitchen);
+  scene.destroy(study);
+  scene.frame(1.0f / 60);
+  room("Study");
+  room("Kitchen");
+  hall.setActive(false);
+  scene.frame(1.0f / 60);
+  heard.played.clear();
+  hall.setActive(true);
+  scene.frame(1.0f / 60);
+  EXPECT_EQ(heard.played, (std::vector<std::string>{"Nursery", "Cellar", "Study", "Kitchen"}));
+}
+
 TEST(AudioSystem, PlayOneShotsAndStop) {
   Rig r;
   r.doorSource->play();

@@ -72,7 +72,9 @@ TEST(Timers, PrintsOnItsOwnLabelElseOnTheOneItNames) {
     face.setActive(false);
     g.runUntil(2);
     EXPECT_EQ(named.text(), own ? "--:--" : "11:02") << own;
-    if (mine) EXPECT_EQ(mine->text(), "11:02");
+    if (mine) {
+      EXPECT_EQ(mine->text(), "11:02");
+    }
   }
 }
 

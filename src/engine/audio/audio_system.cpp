@@ -43,20 +43,22 @@ AudioSystem::AudioSystem(Scene& scene)
       clips_(*ownClips_) {}
 
 AudioSystem::~AudioSystem() {
-  for (auto& [a, s] : sources_) stopAll(s);
+  for (auto& [order, e] : sources_) stopAll(e.s);
 }
 
 void AudioSystem::componentAdded(Component& c) {
   cameras_.added(c);
-  if (auto* a = dynamic_cast<AudioSource*>(&c)) sources_.try_emplace(a).first->second.order = added_++;
+  if (auto* a = dynamic_cast<AudioSource*>(&c); a && arrival_.try_emplace(a, added_).second)
+    sources_.emplace(added_++, Entry{a, {}});
 }
 
 void AudioSystem::componentRemoved(Component& c) {
   cameras_.removed(c);
   if (auto* a = dynamic_cast<AudioSource*>(&c)) {
-    if (auto it = sources_.find(a); it != sources_.end()) {
-      stopAll(it->second);
-      sources_.erase(it);
+    if (auto it = arrival_.find(a); it != arrival_.end()) {
+      stopAll(sources_.at(it->second).s);
+      sources_.erase(it->second);
+      arrival_.erase(it);
     }
   }
 }
@@ -82,7 +84,7 @@ void AudioSystem::startMain(AudioSource& a, Source& s, const std::string& clip) 
   s.main = 0;
   if (const Clip* c = clips_.get(clip, a.gameObject().path())) {
     s.main = output_.start(*c, {a.loop, gainOf(a), a.spatial, a.transform().position()});
-    caption(a, s, *c);
+    caption(a, *c);
   }
 }
 
@@ -92,20 +94,17 @@ float AudioSystem::gainOf(const AudioSource& a) const {
   return a.volume * p.masterVolume * (a.music ? p.musicVolume : p.effectsVolume);
 }
 
-void AudioSystem::caption(const AudioSource& a, const Source& s, const Clip& clip) {
+void AudioSystem::caption(const AudioSource& a, const Clip& clip) {
   if (!captions_) captions_ = scene_.system<Captions>();
   if (!captions_ || !captions_->on()) return;
   const std::string& text = a.caption.empty() ? clip.caption : a.caption;
   if (text.empty()) return;
   // Long enough to read, not so long that it outstays the sound; a loop is told once.
   const double seconds = a.loop ? 4.0 : std::clamp(clip.seconds() + 0.5, 2.0, 5.0);
-  said_.push_back({s.order, text, seconds, &a.gameObject()});
+  said_.push_back({text, seconds, &a.gameObject()});
 }
 
 void AudioSystem::tellCaptions() {
-  // In the order the sources came into the scene, whatever order the map keeps them in.
-  std::stable_sort(said_.begin(), said_.end(),
-                   [](const Said& x, const Said& y) { return x.order < y.order; });
   for (const Said& c : said_) captions_->show(c.text, c.seconds, c.object);
   said_.clear();
 }
@@ -115,7 +114,9 @@ void AudioSystem::afterLateFrame(float dt) {
     output_.setListener(camera->transform().position(), camera->transform().forward(),
                         camera->transform().up());
   output_.update(dt);
-  for (auto& [a, s] : sources_) {
+  for (auto& [order, e] : sources_) {
+    AudioSource* a = e.source;
+    Source& s = e.s;
     bool audible = a->isActiveAndEnabled();
     if (audible && !s.audible && a->playOnAwake && a->requests().empty()) {
       // Activated or enabled again: a source that plays on awake starts over (traced like
@@ -133,7 +134,7 @@ void AudioSystem::afterLateFrame(float dt) {
         if (const Clip* c = clips_.get(r.clip, a->gameObject().path()))
           if (auto v = output_.start(*c, {false, gainOf(*a), a->spatial, a->transform().position()})) {
             s.shots.push_back(v);
-            caption(*a, s, *c);
+            caption(*a, *c);
           }
       } else if (r.clip.empty()) {
         output_.stop(s.main);
@@ -160,7 +161,7 @@ void AudioSystem::afterLateFrame(float dt) {
 
 int AudioSystem::voices() const {
   int n = 0;
-  for (auto& [a, s] : sources_) n += (s.main ? 1 : 0) + int(s.shots.size());
+  for (auto& [order, e] : sources_) n += (e.s.main ? 1 : 0) + int(e.s.shots.size());
   return n;
 }
 

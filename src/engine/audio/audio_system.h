@@ -3,6 +3,7 @@
 // and the listener at the shown camera. A source sounds only while it is enabled on an
 // active object; enabling one that plays on awake starts it again (the footsteps).
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/audio/camera_index.h"
@@ -39,11 +40,9 @@ class AudioSystem final : public SceneSystem {
     SoundOutput::Voice main = 0;
     std::vector<SoundOutput::Voice> shots;
     bool audible = false;
-    long order = 0;  // when it came into the scene
   };
   // A caption to tell at the end of this pass.
   struct Said {
-    long order;
     std::string text;
     double seconds;
     const GameObject* object;
@@ -52,7 +51,7 @@ class AudioSystem final : public SceneSystem {
   void stopAll(Source& s);
   // The source's volume times the player's master and music or effects volume.
   float gainOf(const AudioSource& a) const;
-  void caption(const AudioSource& a, const Source& s, const Clip& clip);  // when captions are on
+  void caption(const AudioSource& a, const Clip& clip);  // when captions are on
   void tellCaptions();
 
   std::unique_ptr<SoundOutput> ownOutput_;
@@ -60,7 +59,15 @@ class AudioSystem final : public SceneSystem {
   Scene& scene_;
   SoundOutput& output_;
   ClipLibrary& clips_;
-  std::map<AudioSource*, Source> sources_;
+  // The sources in the order they came into the scene, which is the order they are started,
+  // traced and captioned in: never the order of their addresses, which differs between
+  // allocators (the desktop and the browser) and between runs of a changed scene.
+  struct Entry {
+    AudioSource* source;
+    Source s;
+  };
+  std::map<long, Entry> sources_;
+  std::unordered_map<const AudioSource*, long> arrival_;
   CameraIndex cameras_;
   Captions* captions_ = nullptr;  // the scene's caption line, found at the first caption
   std::vector<Said> said_;

@@ -277,14 +277,15 @@ bool Controls::handle(const WindowEvent& e, Scene& scene, glm::vec2 screen, Wind
 }
 
 void Controls::beforeFrame(Scene& scene, float dt) {
-  // Which buttons are on screen, and since when (the newest is the prompt E takes).
-  ++frame_;
+  // Which buttons are on screen, and since when (the newest is the prompt E takes). Buttons
+  // that come in the same frame are numbered in scene order, so of two the later one, drawn on
+  // top, is the newer: never the order of their addresses, which differs between allocators.
   std::map<const Button*, long long> now;
   eachActive(scene, [&](GameObject& o) {
     for (Button* b : o.getComponents<Button>()) {
       if (!b->canClick()) continue;
       auto it = shown_.find(b);
-      now[b] = it != shown_.end() ? it->second : frame_;
+      now[b] = it != shown_.end() ? it->second : ++seen_;
     }
   });
   shown_ = std::move(now);

@@ -76,9 +76,10 @@ class Controls {
   bool stickFromFinger_ = false;
   bool mouseLook_ = false;
   bool padLooking_ = false;
-  // When each button was first seen reachable, to tell which prompt is newest.
+  // When each button was first seen reachable (a count of the buttons seen coming), to tell
+  // which prompt is newest.
   std::map<const Button*, long long> shown_;
-  long long frame_ = 0;
+  long long seen_ = 0;
 };
 
 }  // namespace nh

@@ -90,7 +90,8 @@ void PhysicsWorld::Impl::setVelocity(RigidBody& r, const glm::vec3& v) {
 
 void PhysicsWorld::Impl::followObjects() {
   constexpr float kTeleport = 2.0f;  // a longer move in one step is a placement, not a walk
-  for (auto& [r, b] : bodies) {
+  for (BodyEntry* b : orderedBodies) {
+    RigidBody* r = b->rigidBody;
     if (!b->inWorld) continue;
     Transform& t = r->gameObject().transform();
     // A new scale gives its colliders new shapes; new settings give a new body.
@@ -141,7 +142,8 @@ void PhysicsWorld::Impl::simulate(float dt) {
 }
 
 void PhysicsWorld::Impl::writeBack() {
-  for (auto& [r, b] : bodies) {
+  for (BodyEntry* b : orderedBodies) {
+    RigidBody* r = b->rigidBody;
     if (!b->inWorld || r->isKinematic) continue;
     const btTransform& w = b->body->getWorldTransform();
     const glm::vec3 pos = toGlm(w.getOrigin());

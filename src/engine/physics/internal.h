@@ -71,6 +71,9 @@ struct PhysicsWorld::Impl final : RigidBody::Backend, Collider::Backend {
   std::unordered_map<const Collider*, std::unique_ptr<ColliderEntry>> colliders;
   std::unordered_map<const RigidBody*, std::unique_ptr<BodyEntry>> bodies;
   std::vector<ColliderEntry*> ordered;  // registration order
+  // The bodies in registration order: they are added to the world, followed and written back
+  // in it, so a run is the same whatever addresses the allocator gives them.
+  std::vector<BodyEntry*> orderedBodies;
   std::unordered_map<const GameObject*, std::vector<ColliderEntry*>> onObject;
   std::size_t nextOrder = 0;
   bool dirty = true;

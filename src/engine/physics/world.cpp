@@ -84,6 +84,7 @@ void PhysicsWorld::Impl::add(Collider& c) {
 void PhysicsWorld::Impl::add(RigidBody& r) {
   auto b = std::make_unique<BodyEntry>();
   b->rigidBody = &r;
+  orderedBodies.push_back(b.get());
   bodies[&r] = std::move(b);
   r.backend = this;
   dirty = true;
@@ -117,6 +118,7 @@ void PhysicsWorld::Impl::remove(RigidBody& r) {
   for (ColliderEntry* part : it->second->parts) part->body = nullptr;
   removeBody(*it->second);
   r.backend = nullptr;
+  std::erase(orderedBodies, it->second.get());
   bodies.erase(it);
   dirty = true;
 }
@@ -258,16 +260,17 @@ void PhysicsWorld::Impl::refresh() {
     e->inWorld = true;
   }
   // Bodies and their solid parts.
-  for (auto& [r, b] : bodies) {
+  for (BodyEntry* b : orderedBodies) {
+    RigidBody* r = b->rigidBody;
     std::vector<ColliderEntry*> parts;
     bool rebuilt = false;
     for (ColliderEntry* e : ordered)
-      if (e->body == b.get() && e->wanted) {
+      if (e->body == b && e->wanted) {
         rebuilt |= buildShape(*e, true);
         parts.push_back(e);
       }
     for (ColliderEntry* e : ordered)
-      if (e->body == b.get()) e->inWorld = e->wanted && r->gameObject().activeInHierarchy();
+      if (e->body == b) e->inWorld = e->wanted && r->gameObject().activeInHierarchy();
     const bool active = r->gameObject().activeInHierarchy();
     if (!rebuilt && parts == b->parts && b->inWorld == (active && !parts.empty()) &&
         b->settings == bodySettingsOf(*r))
