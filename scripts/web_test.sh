@@ -4,7 +4,8 @@
 #   - the whole suite under node (what needs a GL device or another process is skipped there
 #     with its reason; the render and window tests run as pages in headless Chromium instead);
 #   - every shipped scene and walkthrough played by `sim` natively and in wasm: same traces;
-#   - the game's page in headless Chromium: size and pixel ratio, two fingers, the saved data;
+#   - the game's page in headless Chromium: size and pixel ratio, two fingers, the saved data,
+#     the sound held until the first tap or click and playing after it;
 #   - the download: gzipped wasm + data, at most 5 MB.
 # Each check runs even when one before it failed; the script fails if any did. It exits with 3,
 # saying so, when Debian's archive or npm cannot be reached (scripts/test.sh then goes on).
