@@ -192,9 +192,11 @@ class VolumeOutput final : public audio::SoundOutput {
 
 TEST(PlayerSettingsApplied, MasterMusicAndEffectsVolumesReachEveryVoiceAtOnce) {
   for (bool music : {false, true}) {
-    MenuRig r;
+    // The output and the clips outlive the rig's scene, whose sound system stops its voices
+    // on them as it goes.
     VolumeOutput out;
     audio::ClipLibrary clips("", {});
+    MenuRig r;
     r.scene->addSystem(std::make_unique<audio::AudioSystem>(*r.scene, out, clips));
     AudioSource& source = r.object("Radio").addComponent<AudioSource>();
     source.clip = "footsteps";
