@@ -35,6 +35,19 @@ constexpr glm::ivec2 kAtlasSize{2048, 1024};
 constexpr int kGlyphPadding = 8;
 constexpr int kMipLevels = 3;
 
+// One coverage level at half the size (each side even): the mean of each 2x2 block.
+std::vector<unsigned char> halved(const std::vector<unsigned char>& p, glm::ivec2 size) {
+  const int w = size.x / 2, h = size.y / 2;
+  std::vector<unsigned char> out(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(2 * y) * size.x + 2 * x;
+      const int sum = p[i] + p[i + 1] + p[i + size.x] + p[i + size.x + 1];
+      out[std::size_t(y) * w + x] = static_cast<unsigned char>((sum + 2) / 4);
+    }
+  return out;
+}
+
 const stbtt_packedchar* packed(const std::vector<unsigned char>& chars) {
   return reinterpret_cast<const stbtt_packedchar*>(chars.data());
 }
@@ -93,8 +106,15 @@ bool FontAtlas::load(const std::string& path) {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, size_.x, size_.y, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   // Headings on a phone's dense screen are drawn near the baked height; body text far below
   // it, from the smaller levels (kept few, so that neighbours in the atlas do not bleed in).
+  // The levels are averaged here: a software renderer would compile a shader for
+  // glGenerateMipmap on first use, which the first frame would wait for.
+  glm::ivec2 at = size_;
+  for (int level = 1; level <= kMipLevels; ++level) {
+    pixels = halved(pixels, at);
+    at /= 2;
+    glTexImage2D(GL_TEXTURE_2D, level, GL_R8, at.x, at.y, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipLevels);
-  glGenerateMipmap(GL_TEXTURE_2D);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
