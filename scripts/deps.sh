@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs whatever Debian packages the project needs and are missing.
+# Installs whatever Debian packages the project needs and are missing, and the ones named as
+# arguments (scripts/web.sh names what the browser build needs besides).
 set -euo pipefail
-PACKAGES=(
+PACKAGES=("$@"
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libepoxy-dev libbullet-dev librecast-dev libopenal-dev
   nlohmann-json3-dev libglm-dev libtinygltf-dev libfmt-dev libcli11-dev libstb-dev
