@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game for a phone's browser: installs what is missing of the project's Debian packages and
-# of emscripten, node and chromium (chromium for scripts/web_test.sh), builds the libraries from Debian's sources into a cache
-# folder (scripts/web_deps.sh; NH_WEB_DEPS, by default ~/.cache/nighthouse-web), then the game:
+# of emscripten, node and chromium (chromium for scripts/web_test.sh), builds the libraries from
+# Debian's sources into a cache folder (scripts/web_deps.sh; NH_WEB_DEPS, by default
+# ~/.cache/nighthouse-web), then the game:
 #   build/web/site/nighthouse.html  with its .js, .wasm and .data (the assets and the font)
 #   build/web/nighthouse.js         the same game under node (sim, validate), and the tests
 # Serve build/web/site over HTTP to play (README: "In a phone's browser").
