@@ -56,4 +56,32 @@ async function launch({ autoplay = 'no-user-gesture-required' } = {}) {
   });
 }
 
-module.exports = { serve, launch };
+// Runs `reduce` in the page on the RGBA pixels (Uint8ClampedArray) of each picture, given as
+// PNG buffers (screenshots), and resolves to what it returns: the page decodes them, so no PNG
+// reader is needed here. `reduce` is sent as its source, so it may use nothing from outside.
+function withPixels(page, pictures, reduce) {
+  return page.evaluate(async ([pngs, source]) => {
+    const read = async (data) => {
+      const image = new Image();
+      image.src = 'data:image/png;base64,' + data;
+      await image.decode();
+      const c = document.createElement('canvas');
+      c.width = image.width;
+      c.height = image.height;
+      const g = c.getContext('2d');
+      g.drawImage(image, 0, 0);
+      return g.getImageData(0, 0, c.width, c.height).data;
+    };
+    return (0, eval)(`(${source})`)(...(await Promise.all(pngs.map(read))));
+  }, [pictures.map((p) => p.toString('base64')), reduce.toString()]);
+}
+
+// The mean of the colour channels of one picture, or the mean difference of two, 0-255.
+const meanDifference = (page, a, b) => withPixels(page, b ? [a, b] : [a], (x, y) => {
+  let sum = 0;
+  for (let i = 0; i < x.length; i += 4)
+    for (let k = 0; k < 3; ++k) sum += y ? Math.abs(x[i + k] - y[i + k]) : x[i + k];
+  return sum / (x.length / 4 * 3);
+});
+
+module.exports = { serve, launch, withPixels, meanDifference };

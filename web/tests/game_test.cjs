@@ -5,7 +5,7 @@
 const assert = require('node:assert');
 const path = require('path');
 const { test, before, after } = require('node:test');
-const { serve, launch } = require('./browser.cjs');
+const { serve, launch, meanDifference } = require('./browser.cjs');
 // The page around the game: loading, failures, the notch (its own file, run with these).
 require('./page_test.cjs');
 
@@ -35,26 +35,8 @@ async function open(context, args, viewport) {
 // Mean brightness of the picture, or (given an earlier screenshot) its mean difference from it
 // per pixel and channel, 0-255.
 async function measure(page, earlier) {
-  const png = (await page.screenshot()).toString('base64');
-  const value = await page.evaluate(async ([a, b]) => {
-    const read = async (data) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const c = document.createElement('canvas');
-      c.width = image.width;
-      c.height = image.height;
-      const g = c.getContext('2d');
-      g.drawImage(image, 0, 0);
-      return g.getImageData(0, 0, c.width, c.height).data;
-    };
-    const x = await read(a), y = b ? await read(b) : null;
-    let sum = 0;
-    for (let i = 0; i < x.length; i += 4)
-      for (let k = 0; k < 3; ++k) sum += y ? Math.abs(x[i + k] - y[i + k]) : x[i + k];
-    return sum / (x.length / 4 * 3);
-  }, [png, earlier || null]);
-  return { png, value };
+  const png = await page.screenshot();
+  return { png, value: await meanDifference(page, png, earlier) };
 }
 const brightness = async (page) => (await measure(page)).value;
 
@@ -89,20 +71,23 @@ test('one finger walks while another looks, at the same time', async () => {
     const first = await measure(page);
     await frames(page, 10);
     const noise = (await measure(page, first.png)).value;  // grain, flicker: the room standing still
-    // The stick's finger low on the left, pushed up; the look finger drags across the right.
+    // The stick's finger low on the left, pushed up; the look finger drags across the right,
+    // far enough that even the dark room's picture changes well beyond its grain.
     const stick = { x: 150, y: 420, id: 1 };
-    const look = { x: 700, y: 270, id: 2 };
+    const look = { x: 920, y: 270, id: 2 };
     await touch('touchStart', [stick]);
     await touch('touchMove', [{ ...stick, y: 360 }]);
     await touch('touchStart', [{ ...stick, y: 360 }, look]);
-    for (let i = 1; i <= 20; ++i) {
-      await touch('touchMove', [{ ...stick, y: 360 }, { ...look, x: look.x - 12 * i }]);
+    for (let i = 1; i <= 25; ++i) {
+      await touch('touchMove', [{ ...stick, y: 360 }, { ...look, x: look.x - 16 * i }]);
       await frames(page, 1);  // each step of the finger seen by a frame
     }
     await touch('touchEnd', []);
     await frames(page, 10);
     const moved = (await measure(page, first.png)).value;
-    assert.ok(moved > 3 * noise + 1, `the view changed: ${moved.toFixed(2)} against ${noise.toFixed(2)} standing still`);
+    // Dark as the room is, the turn and the walk move its picture by about six times its grain
+    // (3.0 against 0.5 on this machine); standing still it moves by the grain alone.
+    assert.ok(moved > Math.max(4 * noise, 1), `the view changed: ${moved.toFixed(2)} against ${noise.toFixed(2)} standing still`);
     assert.deepStrictEqual(page.errors, []);
   } finally {
     await context.close();

@@ -4,7 +4,7 @@
 const assert = require('node:assert');
 const path = require('path');
 const { test, before, after } = require('node:test');
-const { serve, launch } = require('./browser.cjs');
+const { serve, launch, withPixels, meanDifference } = require('./browser.cjs');
 
 const site = process.env.NH_WEB_SITE || path.join(__dirname, '..', '..', 'build', 'web', 'site');
 let server, browser;
@@ -89,22 +89,7 @@ test('the game keeps its controls clear of the edge a notch takes', async () => 
     await page.goto(address('Main Menu'));
     await page.waitForFunction(drawing, null, { timeout: 120000 });
     const picture = async () => Buffer.from(await page.screenshot({ clip: { x: 0, y: 0, width: 300, height: 360 } }));
-    const differs = (a, b) => page.evaluate(async ([x, y]) => {
-      const read = async (data) => {
-        const image = new Image();
-        image.src = 'data:image/png;base64,' + data;
-        await image.decode();
-        const c = document.createElement('canvas');
-        c.width = image.width;
-        c.height = image.height;
-        c.getContext('2d').drawImage(image, 0, 0);
-        return c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      };
-      const p = await read(x), q = await read(y);
-      let sum = 0;
-      for (let i = 0; i < p.length; ++i) sum += Math.abs(p[i] - q[i]);
-      return sum / p.length;
-    }, [a.toString('base64'), b.toString('base64')]);
+    const differs = (a, b) => meanDifference(page, a, b);
     const before = await picture();
     await page.waitForTimeout(500);
     const noise = await differs(before, await picture());
@@ -121,20 +106,11 @@ test('the game keeps its controls clear of the edge a notch takes', async () => 
 
 // The bright pixels (the white of the game's text) inside `clip` of the page's picture.
 async function brightPixels(page, clip) {
-  const png = (await page.screenshot({ clip })).toString('base64');
-  return page.evaluate(async (data) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + data;
-    await image.decode();
-    const c = document.createElement('canvas');
-    c.width = image.width;
-    c.height = image.height;
-    c.getContext('2d').drawImage(image, 0, 0);
-    const p = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  return withPixels(page, [await page.screenshot({ clip })], (p) => {
     let n = 0;
     for (let i = 0; i < p.length; i += 4) n += p[i] > 170 && p[i + 1] > 170 && p[i + 2] > 170 ? 1 : 0;
     return n;
-  }, png);
+  });
 }
 
 test('on a phone the first advice speaks of the stick, at a desktop of the keys', async () => {
