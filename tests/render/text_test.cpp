@@ -134,30 +134,42 @@ TEST(Text, ALongTextBreaksAtSpacesToFitItsBox) {
     EXPECT_EQ(wrapToWidth(c.text, c.width, chars), c.lines) << c.text << " at " << c.width;
 }
 
+// One label on a canvas, drawn alone on black into the test window: what the label's box is
+// and the pixels drawn.
+struct LabelOnScreen {
+  Services services;
+  Scene scene{"Text", services};
+  GameObject& object;
+  TextLabel& label;
+  explicit LabelOnScreen(glm::vec2 anchorMin, glm::vec2 anchorMax)
+      : object(scene.createObject("Label", &scene.createObject("Canvas"))),
+        label(object.addComponent<TextLabel>()) {
+    object.parent()->addComponent<Canvas>();
+    Rect& rect = object.addComponent<Rect>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+  }
+  std::vector<std::uint8_t> draw(glm::ivec2 size) {
+    UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ui.draw(scene, size);
+    return readPixels(size);
+  }
+};
+
 TEST(Text, ALongLabelStaysWithinItsBoxWhenDrawn) {
   if (!window()) GTEST_SKIP() << "no GL context";
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
   window()->makeCurrent();
-  UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
-  Services services;
-  Scene scene("Text", services);
-  GameObject& canvas = scene.createObject("Canvas");
-  canvas.addComponent<Canvas>();
-  GameObject& o = scene.createObject("Hint", &canvas);
-  Rect& rect = o.addComponent<Rect>();
-  rect.anchorMin = {0.3f, 0.1f};
-  rect.anchorMax = {0.7f, 0.9f};
-  TextLabel& label = o.addComponent<TextLabel>();
-  label.fontSize = 28;
-  label.setText("Light the fire in the living room with wood and matches, then drop the bangles "
-                "and the necklace into it.");
+  LabelOnScreen hint({0.3f, 0.1f}, {0.7f, 0.9f});
+  hint.label.fontSize = 28;
+  hint.label.setText("Light the fire in the living room with wood and matches, then drop the bangles "
+                     "and the necklace into it.");
   const glm::ivec2 size = window()->size();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ui.draw(scene, size);
-  std::vector<std::uint8_t> rgba = readPixels(size);
-  const ScreenRect box = screenRect(o, glm::vec2(size));
+  std::vector<std::uint8_t> rgba = hint.draw(size);
+  const ScreenRect box = screenRect(hint.object, glm::vec2(size));
   int inside = 0, outside = 0;
   for (int y = 0; y < size.y; ++y)
     for (int x = 0; x < size.x; ++x) {
@@ -176,25 +188,12 @@ TEST(Text, AHeadingOnADenseScreenHasSharpEdges) {
   if (!window()) GTEST_SKIP() << "no GL context";
   if (!std::filesystem::exists(kFont)) GTEST_SKIP() << kFont << " is not installed";
   window()->makeCurrent();
-  UiRenderer ui(NH_ASSET_DIR, kFont, [](const std::string& w) { ADD_FAILURE() << w; });
-  Services services;
-  Scene scene("Text", services);
-  GameObject& canvas = scene.createObject("Canvas");
-  canvas.addComponent<Canvas>();
-  GameObject& o = scene.createObject("Heading", &canvas);
-  Rect& rect = o.addComponent<Rect>();
-  rect.anchorMin = {0, 0};
-  rect.anchorMax = {1, 1};
+  LabelOnScreen heading({0, 0}, {1, 1});
   const glm::ivec2 size = window()->size();
-  TextLabel& label = o.addComponent<TextLabel>();
-  label.fontSize = 150 / uiScale(glm::vec2(size));
-  label.color = {1, 1, 1, 1};
-  label.setText("I");
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  ui.draw(scene, size);
-  std::vector<std::uint8_t> rgba = readPixels(size);
+  heading.label.fontSize = 150 / uiScale(glm::vec2(size));
+  heading.label.color = {1, 1, 1, 1};
+  heading.label.setText("I");
+  std::vector<std::uint8_t> rgba = heading.draw(size);
   int letter = 0, grey = 0;
   for (int x = 0; x < size.x; ++x) {
     const int v = rgba[4 * (std::size_t(size.y / 2) * size.x + x)];
