@@ -73,7 +73,8 @@ SDL=$(fetch libs/libsdl2/libsdl2_2.26.5+dfsg.orig.tar.gz \
 # a link: five of the seven minutes these libraries take on two cores. The answers for this SDL
 # with this emscripten are kept in cmake/web/sdl2_checks.cmake and given to its configure; with
 # another emscripten it asks again and leaves the new answers to be kept.
-EMCC_VERSION=$(emcc --version | head -1)
+# (sed reads all of it: `head` would leave emcc writing into a closed pipe, which fails it)
+EMCC_VERSION=$(emcc --version | sed -n 1p)
 ANSWERS="$(cd "$(dirname "$0")/.." && pwd)/cmake/web/sdl2_checks.cmake"
 sdl_answers=()
 if [ -e "$ANSWERS" ] && grep -qxF "# $EMCC_VERSION" "$ANSWERS" && grep -qxF "# $(basename "$SDL")" "$ANSWERS"; then
